@@ -1,0 +1,112 @@
+/* The C function table of the native module "lime" (liblime.so): everything of the
+ * platform that touches the machine (window, events, presenting a frame, the audio
+ * device, PNG and Ogg decoding, the message box, the clock). The executable loads the
+ * module at start-up and resolves every entry before any game code runs.
+ * Plain C types only, so the boundary is stable and the module can be swapped.
+ * Strings are UTF-8. Pixel buffers are 32-bit ARGB words, row-major. */
+#ifndef QX_LIME_API_H
+#define QX_LIME_API_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum LimeEventType {
+    LIME_EVENT_NONE = 0,
+    LIME_EVENT_QUIT = 1,          /* the window was closed */
+    LIME_EVENT_KEY_DOWN = 2,      /* code = key code (SDL keycode values), modifier = modifier bits, repeat = 1 for auto-repeat */
+    LIME_EVENT_KEY_UP = 3,
+    LIME_EVENT_PAD_CONNECT = 4,   /* pad = instance id, text = the pad's name */
+    LIME_EVENT_PAD_DISCONNECT = 5,
+    LIME_EVENT_PAD_AXIS = 6,      /* pad, code = axis number, value in [-1, 1] */
+    LIME_EVENT_PAD_BUTTON_DOWN = 7, /* pad, code = button number */
+    LIME_EVENT_PAD_BUTTON_UP = 8,
+    LIME_EVENT_RESIZE = 9,        /* code = width, modifier = height (window pixels) */
+    LIME_EVENT_FULLSCREEN = 10    /* code = 1 when full screen now, 0 when not */
+};
+
+typedef struct LimeEvent {
+    int32_t type;
+    int32_t pad;
+    int32_t code;
+    int32_t modifier;
+    int32_t repeat;
+    double value;
+    char text[128];
+} LimeEvent;
+
+typedef struct LimeWindowAttributes {
+    int32_t width, height;
+    int32_t x, y;                 /* LIME_POSITION_DEFAULT when none */
+    int32_t hasX, hasY;
+    int32_t resizable, borderless, fullscreen, hidden, maximized, minimized, alwaysOnTop, allowHighDPI;
+    int32_t vsync;
+    uint32_t background;          /* 0xRRGGBB */
+    const char* title;
+} LimeWindowAttributes;
+
+/* Called on the audio thread: fill frames * 2 interleaved stereo float samples at
+ * the device's rate (always 44100 Hz). */
+typedef void (*LimeAudioCallback)(void* user, float* out, int32_t frames);
+
+typedef struct LimeApi {
+    /* Starts the video, events and game-controller subsystems. 0 on success;
+     * on failure error() holds the text. Headless machines use SDL's dummy drivers. */
+    int32_t (*init)(void);
+    void (*quit)(void);
+    /* Text of the last failure of any entry (never null). */
+    const char* (*error)(void);
+
+    /* One window. 0 on success. */
+    int32_t (*window_create)(const LimeWindowAttributes* attributes);
+    void (*window_close)(void);
+    void (*window_size)(int32_t* width, int32_t* height);
+    void (*window_title)(const char* title);
+    int32_t (*window_fullscreen)(void);
+    /* Shows a width x height ARGB frame, scaled to the window (nearest neighbour). */
+    void (*present)(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchWords);
+    /* Copies what was last presented into out (width * height words) when sizes match; 0 on success. */
+    int32_t (*read_frame)(uint32_t* out, int32_t width, int32_t height);
+
+    /* Next queued event, or 0 when none. */
+    int32_t (*poll_event)(LimeEvent* event);
+    /* Milliseconds since init, and a sleep that yields the CPU. */
+    uint32_t (*ticks)(void);
+    double (*ticks_precise)(void); /* seconds, high resolution */
+    void (*sleep_ms)(uint32_t ms);
+
+    /* Audio device: stereo float at 44100 Hz, the callback runs on the audio thread.
+     * 0 on success; without a device the caller mixes nothing (and says so once). */
+    int32_t (*audio_open)(LimeAudioCallback callback, void* user);
+    void (*audio_close)(void);
+    void (*audio_lock)(void);
+    void (*audio_unlock)(void);
+
+    /* Decoders. The returned buffer belongs to the module; release it with free_buffer.
+     * null on failure, with error() holding the text. */
+    uint32_t* (*decode_png)(const uint8_t* bytes, int64_t size, int32_t* width, int32_t* height);
+    int32_t (*encode_png)(const char* path, const uint32_t* pixels, int32_t width, int32_t height);
+    /* Interleaved float samples at *rate with *channels channels, *frames frames long. */
+    float* (*decode_ogg)(const uint8_t* bytes, int64_t size, int32_t* channels, int32_t* rate, int64_t* frames);
+    void (*free_buffer)(void* buffer);
+
+    /* A blocking message box; without a display it writes the text to standard error. */
+    void (*message_box)(const char* caption, const char* text);
+
+    /* Test hook: attach a virtual gamepad with the given counts; returns its device index or -1. */
+    int32_t (*pad_attach_virtual)(const char* name, int32_t axes, int32_t buttons);
+    void (*pad_set_virtual_axis)(int32_t device, int32_t axis, double value);
+    void (*pad_set_virtual_button)(int32_t device, int32_t button, int32_t down);
+} LimeApi;
+
+/* The one exported symbol of the module: fills *api; returns 0 when the table's version matches. */
+#define LIME_API_VERSION 1
+int32_t lime_get_api(int32_t version, LimeApi* api);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
