@@ -1,0 +1,46 @@
+// The chunk loop of one frame; see Frame.h.
+#include "korvel/Frame.h"
+
+#include <string>
+
+#include "korvel/KorvelError.h"
+#include "korvel/Trace.h"
+#include "korvel/chunks/CelChunk.h"
+#include "korvel/chunks/CelExtraChunk.h"
+#include "korvel/chunks/UserDataChunk.h"
+
+namespace korvel {
+
+using chunks::Chunk;
+using chunks::ChunkHeader;
+
+Frame::Frame(FrameHeader frameHeader, Block body) : header(std::move(frameHeader)) {
+    ByteInput in(std::move(body));
+    std::shared_ptr<Chunk> previous;
+    const std::int32_t count = header.chunkCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        ChunkHeader chunkHeader(in.readBlock(ChunkHeader::BYTE_SIZE));
+        std::shared_ptr<Chunk> record;
+        try {
+            // The body is cut out before the record reads it, so a record that fails or
+            // stops short leaves the position of the next chunk where it belongs.
+            Block chunkBody = in.readBlock(std::int64_t(chunkHeader.size) - ChunkHeader::BYTE_SIZE);
+            record = Chunk::factory(chunkHeader, std::move(chunkBody));
+        } catch (const KorvelError& e) {
+            trace("korvel/Frame.cpp", __LINE__, std::string("Error: ") + e.what());
+            continue;
+        }
+        if (previous) {
+            if (auto userData = std::dynamic_pointer_cast<chunks::UserDataChunk>(record)) {
+                previous->userData = std::move(userData);
+            } else if (auto extra = std::dynamic_pointer_cast<chunks::CelExtraChunk>(record)) {
+                if (auto cel = std::dynamic_pointer_cast<chunks::CelChunk>(previous)) cel->extra = std::move(extra);
+            }
+        }
+        chunks.push_back(record);
+        chunkTypes[record->header.type].push_back(record);
+        previous = std::move(record);
+    }
+}
+
+}  // namespace korvel
