@@ -3,7 +3,11 @@
  * device, PNG and Ogg decoding, the message box, the clock). The executable loads the
  * module at start-up and resolves every entry before any game code runs.
  * Plain C types only, so the boundary is stable and the module can be swapped.
- * Strings are UTF-8. Pixel buffers are 32-bit ARGB words, row-major. */
+ * Strings are UTF-8. Pixel buffers are 32-bit ARGB words, row-major.
+ *
+ * The module exports each entry as a C function named "lime_" + the field name
+ * (lime_init, lime_window_create, ...); LIME_API_ENTRIES lists them in the order the
+ * loader resolves them, so the first one asked for is lime_init. */
 #ifndef QX_LIME_API_H
 #define QX_LIME_API_H
 
@@ -39,7 +43,7 @@ typedef struct LimeEvent {
 
 typedef struct LimeWindowAttributes {
     int32_t width, height;
-    int32_t x, y;                 /* LIME_POSITION_DEFAULT when none */
+    int32_t x, y;                 /* used only when hasX / hasY */
     int32_t hasX, hasY;
     int32_t resizable, borderless, fullscreen, hidden, maximized, minimized, alwaysOnTop, allowHighDPI;
     int32_t vsync;
@@ -53,7 +57,8 @@ typedef void (*LimeAudioCallback)(void* user, float* out, int32_t frames);
 
 typedef struct LimeApi {
     /* Starts the video, events and game-controller subsystems. 0 on success;
-     * on failure error() holds the text. Headless machines use SDL's dummy drivers. */
+     * on failure error() holds the text. Without a display (no DISPLAY or
+     * WAYLAND_DISPLAY) SDL's dummy video driver is used. */
     int32_t (*init)(void);
     void (*quit)(void);
     /* Text of the last failure of any entry (never null). */
@@ -95,13 +100,24 @@ typedef struct LimeApi {
     /* A blocking message box; without a display it writes the text to standard error. */
     void (*message_box)(const char* caption, const char* text);
 
-    /* Test hook: attach a virtual gamepad with the given counts; returns its device index or -1. */
+    /* Test hook: attach a virtual gamepad with the given counts; returns its device index or -1.
+     * Its connect event arrives through poll_event like a real pad's. */
     int32_t (*pad_attach_virtual)(const char* name, int32_t axes, int32_t buttons);
     void (*pad_set_virtual_axis)(int32_t device, int32_t axis, double value);
     void (*pad_set_virtual_button)(int32_t device, int32_t button, int32_t down);
 } LimeApi;
 
-/* The one exported symbol of the module: fills *api; returns 0 when the table's version matches. */
+/* Every entry, in resolving order. X(name) is called once per field of LimeApi. */
+#define LIME_API_ENTRIES(X) \
+    X(init) X(quit) X(error) \
+    X(window_create) X(window_close) X(window_size) X(window_title) X(window_fullscreen) \
+    X(present) X(read_frame) X(poll_event) X(ticks) X(ticks_precise) X(sleep_ms) \
+    X(audio_open) X(audio_close) X(audio_lock) X(audio_unlock) \
+    X(decode_png) X(encode_png) X(decode_ogg) X(free_buffer) \
+    X(message_box) \
+    X(pad_attach_virtual) X(pad_set_virtual_axis) X(pad_set_virtual_button)
+
+/* Also exported: fills *api in one call; returns 0 when the table's version matches. */
 #define LIME_API_VERSION 1
 int32_t lime_get_api(int32_t version, LimeApi* api);
 

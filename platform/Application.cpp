@@ -1,0 +1,104 @@
+// The application object and its main loop; see Application.h.
+#include "Application.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/Gamepad.h"
+#include "platform/Lib.h"
+#include "platform/Native.h"
+
+namespace platform {
+
+namespace {
+bool g_nativeStarted = false;
+}
+
+Application::Application() { Lib::application = this; }
+
+Application::~Application() {
+    if (Lib::application == this) Lib::application = nullptr;
+}
+
+Window& Application::createWindow(const WindowAttributes& attributes) {
+    if (_window) throw std::logic_error("the application already has a window");
+    if (!g_nativeStarted) {
+        if (native().init() != 0) throw std::runtime_error(std::string("Could not start: ") + native().error());
+        g_nativeStarted = true;
+    }
+    _window = std::make_unique<Window>(attributes);
+    return *_window;
+}
+
+void Application::requestExit(int code) {
+    _exitRequested = true;
+    _exitCode = code;
+}
+
+bool Application::dispatchNative(const LimeEvent& e) {
+    switch (e.type) {
+    case LIME_EVENT_QUIT:
+        if (_window) _window->onClose.dispatch();
+        return false;
+    case LIME_EVENT_KEY_DOWN:
+        if (e.repeat) return true;
+        if (_window) _window->onKeyDown.dispatch(e.code, e.modifier);
+        return true;
+    case LIME_EVENT_KEY_UP:
+        if (_window) _window->onKeyUp.dispatch(e.code, e.modifier);
+        return true;
+    case LIME_EVENT_RESIZE:
+        if (_window) _window->onResize.dispatch(e.code, e.modifier);
+        return true;
+    case LIME_EVENT_FULLSCREEN:
+        if (_window) _window->onFullscreen.dispatch(e.code != 0);
+        return true;
+    default:
+        Gamepad::dispatchNative(e);
+        return true;
+    }
+}
+
+void Application::runFrame() {
+    LimeEvent e;
+    while (native().poll_event(&e)) {
+        if (!dispatchNative(e)) requestExit(0);
+    }
+    if (preloader.pending()) preloader.run();
+    onUpdate.dispatch();
+    if (_window) {
+        onRender.dispatch(_window->frameBuffer());
+        _window->present();
+    }
+    ++_frames;
+}
+
+int Application::exec() {
+    double rate = _window ? _window->frameRate() : 60.0;
+    if (!(rate > 0)) rate = 60.0;
+    const double period = 1.0 / rate;
+    // Deadlines are start + n periods (not summed up, so they do not drift).
+    double start = native().ticks_precise();
+    uint64_t n = 0;
+    while (!_exitRequested) {
+        runFrame();
+        ++n;
+        double deadline = start + double(n) * period;
+        double now = native().ticks_precise();
+        if (now > deadline + period) {
+            // Fell behind (a stall, a debugger): start afresh rather than run a burst.
+            start = now;
+            n = 0;
+            continue;
+        }
+        // Whole milliseconds up to the deadline; the tolerance keeps 20.0000001 at 20.
+        while (!_exitRequested && now < deadline - 1e-6) {
+            auto ms = uint32_t(std::ceil((deadline - now) * 1000.0 - 1e-6));
+            native().sleep_ms(ms > 0 ? ms : 1);
+            now = native().ticks_precise();
+        }
+    }
+    return _exitCode;
+}
+
+}  // namespace platform

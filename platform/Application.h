@@ -1,0 +1,64 @@
+// The application object: its metadata, its one window, the preloader, and the
+// native main loop that runs everything else.
+//
+// One frame of exec(): wait for the frame's deadline (sleeping, never spinning),
+// take every queued native event and hand it on in arrival order (keys to the
+// window's onKeyDown/onKeyUp, pad events to the Gamepad objects), then run the
+// frame: "enterFrame" to every listener, tweens, sound completions, and the stage
+// drawn into the window and presented.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/ApplicationSignal.h"
+#include "platform/Preloader.h"
+#include "platform/Window.h"
+#include "platform/WindowAttributes.h"
+#include "platform/native/LimeApi.h"
+
+namespace platform {
+
+class Application {
+public:
+    // Becomes Lib::application.
+    Application();
+    ~Application();
+
+    std::map<std::string, std::string> meta;
+
+    // Starts the native module (once) and opens the window; throws with its text.
+    Window& createWindow(const WindowAttributes& attributes);
+    Window* window() { return _window.get(); }
+
+    LibraryPreloader preloader;
+
+    // Runs frames until the window closes or exit() is asked for; returns the exit code.
+    int exec();
+    // Ends exec() after the current frame with this code.
+    void requestExit(int code);
+
+    // One frame of exec() without the wait (tests drive frames with it).
+    void runFrame();
+    // Hands one native event on; returns false for QUIT. Key auto-repeats are dropped:
+    // a held key gives one key-down, and the screens keep the held state themselves.
+    bool dispatchNative(const LimeEvent& event);
+
+    // Runs after the events of a frame, before the stage is drawn.
+    Signal<> onUpdate;
+    // Draws the frame into the window's frame buffer, before presenting.
+    Signal<BitmapData&> onRender;
+
+    // Frames run so far.
+    uint64_t frameCount() const { return _frames; }
+
+private:
+    std::unique_ptr<Window> _window;
+    bool _exitRequested = false;
+    int _exitCode = 0;
+    uint64_t _frames = 0;
+};
+
+}  // namespace platform

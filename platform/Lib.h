@@ -1,0 +1,26 @@
+// Process-wide conveniences of the platform: the running application, the
+// millisecond timer and the one random generator.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class Application;
+
+class Lib {
+public:
+    // The application that was created last (none before that).
+    static Application* application;
+
+    // Milliseconds on the native module's clock (since it started), as an integer.
+    static int getTimer();
+
+    // Uniform in [0, 1), from one generator for the whole process, seeded from the
+    // clock and the process id at first use.
+    static double random();
+    // Reseeds the generator (tests that want a fixed sequence).
+    static void seedRandom(uint64_t seed);
+};
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// The application's one window: created from WindowAttributes through the native
+// module, with the keyboard events the game listens to and the frame buffer the
+// display list is drawn into each frame (at the size the window was created with;
+// the module scales it to the window's current size).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/ApplicationSignal.h"
+#include "platform/BitmapData.h"
+#include "platform/WindowAttributes.h"
+
+namespace platform {
+
+class Window {
+public:
+    // Opens the native window; throws std::runtime_error with the module's text.
+    explicit Window(const WindowAttributes& attributes);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const WindowAttributes& attributes() const { return _attributes; }
+    double frameRate() const { return _attributes.frameRate; }
+    // The window's current size in pixels.
+    int width() const;
+    int height() const;
+    bool fullscreen() const;
+    void setTitle(const std::string& title);
+
+    // Key code (SDL key codes: letters as lower-case characters, arrows 0x4000004F..)
+    // and modifier bits. Auto-repeat of a held key is not a key-down here (see
+    // Application::dispatchNative).
+    Signal<int32_t, int32_t> onKeyDown;
+    Signal<int32_t, int32_t> onKeyUp;
+    Signal<int, int> onResize;   // window pixels
+    Signal<bool> onFullscreen;
+    Signal<> onClose;
+
+    // What is shown: attribute width x height, opaque.
+    BitmapData& frameBuffer() { return _frame; }
+    void present();
+
+private:
+    WindowAttributes _attributes;
+    BitmapData _frame;
+};
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+// The module's system part: start-up of SDL, the last error text, the clock, the
+// audio device and the message box.
+#include "LimeInternal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace lime {
+
+namespace {
+
+std::string g_error = "";
+bool g_started = false;
+SDL_AudioDeviceID g_audio = 0;
+LimeAudioCallback g_audioCallback = nullptr;
+void* g_audioUser = nullptr;
+
+bool hasDisplayVariable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+void SDLCALL audioThunk(void*, Uint8* stream, int len) {
+    // The device was opened for exactly stereo float, so len is a whole number of frames.
+    auto* out = reinterpret_cast<float*>(stream);
+    int32_t frames = len / int(2 * sizeof(float));
+    if (g_audioCallback) {
+        g_audioCallback(g_audioUser, out, frames);
+    } else {
+        std::memset(stream, 0, size_t(len));
+    }
+}
+
+}  // namespace
+
+void setError(const std::string& text) { g_error = text; }
+
+void setSdlError(const std::string& what) { g_error = what + ": " + SDL_GetError(); }
+
+bool headless() {
+    if (!g_started) return !hasDisplayVariable();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+}  // namespace lime
+
+using namespace lime;
+
+int32_t lime_init(void) {
+    if (g_started) return 0;
+    codecsStart();
+    // A window in the background still hears its gamepads (and tests drive virtual
+    // pads while no window has focus).
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // The process is not a screensaver inhibitor; a paused game should let the screen sleep.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (!std::getenv("SDL_VIDEODRIVER") && !hasDisplayVariable()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+        // A display named but not reachable: fall back to showing nothing rather than failing.
+        std::string first = SDL_GetError();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+            setSdlError("SDL_Init failed (" + first + ")");
+            return -1;
+        }
+    }
+    g_started = true;
+    return 0;
+}
+
+void lime_quit(void) {
+    if (!g_started) return;
+    lime_audio_close();
+    lime_window_close();
+    closePads();
+    SDL_Quit();
+    g_started = false;
+}
+
+const char* lime_error(void) { return g_error.c_str(); }
+
+uint32_t lime_ticks(void) { return SDL_GetTicks(); }
+
+double lime_ticks_precise(void) {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+void lime_sleep_ms(uint32_t ms) { SDL_Delay(ms); }
+
+int32_t lime_audio_open(LimeAudioCallback callback, void* user) {
+    if (g_audio != 0) {
+        setError("audio device already open");
+        return -1;
+    }
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        setSdlError("no audio");
+        return -1;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = audioThunk;
+    SDL_AudioSpec have{};
+    g_audioCallback = callback;
+    g_audioUser = user;
+    // No changes allowed: SDL converts to whatever the device really plays.
+    g_audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (g_audio == 0) {
+        setSdlError("could not open the audio device");
+        g_audioCallback = nullptr;
+        g_audioUser = nullptr;
+        return -1;
+    }
+    SDL_PauseAudioDevice(g_audio, 0);
+    return 0;
+}
+
+void lime_audio_close(void) {
+    if (g_audio == 0) return;
+    SDL_CloseAudioDevice(g_audio);
+    g_audio = 0;
+    g_audioCallback = nullptr;
+    g_audioUser = nullptr;
+}
+
+void lime_audio_lock(void) {
+    if (g_audio != 0) SDL_LockAudioDevice(g_audio);
+}
+
+void lime_audio_unlock(void) {
+    if (g_audio != 0) SDL_UnlockAudioDevice(g_audio);
+}
+
+void lime_message_box(const char* caption, const char* text) {
+    const char* c = caption ? caption : "";
+    const char* t = text ? text : "";
+    // The text always goes to standard error too: a console user sees it, a log keeps it.
+    std::fprintf(stderr, "%s: %s\n", c, t);
+    std::fflush(stderr);
+    if (headless()) return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c, t, window()) != 0) {
+        setSdlError("message box failed");
+    }
+}
+
+int32_t lime_get_api(int32_t version, LimeApi* api) {
+    if (version != LIME_API_VERSION || !api) return -1;
+#define LIME_FILL(name) api->name = lime_##name;
+    LIME_API_ENTRIES(LIME_FILL)
+#undef LIME_FILL
+    return 0;
+}
