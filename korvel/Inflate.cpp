@@ -18,6 +18,10 @@ namespace {
 // input by more than 1032 times (plus a little for the smallest streams).
 constexpr std::uint64_t MAX_DEFLATE_RATIO = 1032;
 constexpr std::uint64_t SMALL_SLACK = 1024;
+// The first buffer is the declared size when the input could plausibly fill it; a
+// stream that claims far more than it is likely to hold earns room as it delivers.
+constexpr std::uint64_t FIRST_GUESS_RATIO = 64;
+constexpr std::uint64_t FIRST_GUESS_SLACK = 1u << 20;
 
 class Inflater {
 public:
@@ -43,7 +47,8 @@ Bytes inflateZlib(std::span<const std::uint8_t> input, std::uint64_t maxOutput) 
     // Bodies are cut from 32-bit sized chunks, so this is a guard, not a limit in practice.
     if (input.size() > UINT_MAX) throw KorvelError("Compressed cel too large");
     const std::uint64_t ratioBound = std::uint64_t(input.size()) * MAX_DEFLATE_RATIO + SMALL_SLACK;
-    Bytes out(static_cast<std::size_t>(std::min(maxOutput, ratioBound)));
+    const std::uint64_t firstGuess = std::uint64_t(input.size()) * FIRST_GUESS_RATIO + FIRST_GUESS_SLACK;
+    Bytes out(static_cast<std::size_t>(std::min({maxOutput, ratioBound, firstGuess})));
 
     Inflater inflater;
     z_stream& zs = inflater.zs();
