@@ -1,8 +1,10 @@
 // Pixel operations of BitmapData; see BitmapData.h.
-#include "BitmapData.h"
+#include "platform/BitmapData.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/Renderer.h"
 
 namespace platform {
 
@@ -13,14 +15,16 @@ struct IntRect {
     bool empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
-// Truncates toward zero like the rest of the game's float-to-int conversions.
+// Truncates toward zero like the rest of the game's float-to-int conversions;
+// values beyond any picture are held at +-2^30 so sums cannot overflow.
+int truncate(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -1073741824.0, 1073741824.0));
+}
+
 IntRect toInt(const Rectangle& r) {
-    auto t = [](double v) {
-        if (!std::isfinite(v)) return v > 0 ? 1 << 30 : -(1 << 30);
-        return static_cast<int>(std::clamp(v, -1e9, 1e9));
-    };
-    int x = t(r.x), y = t(r.y);
-    return {x, y, x + std::max(0, t(r.width)), y + std::max(0, t(r.height))};
+    int x = truncate(r.x), y = truncate(r.y);
+    return {x, y, x + std::max(0, truncate(r.width)), y + std::max(0, truncate(r.height))};
 }
 
 IntRect clip(IntRect r, int w, int h) {
@@ -62,6 +66,8 @@ void BitmapData::setPixel32(int x, int y, uint32_t argb) {
 
 void BitmapData::setPixels(const Rectangle& rect, std::span<const uint8_t> bytes) {
     IntRect r = toInt(rect);
+    if (r.empty()) return;
+    // Bytes are laid out over the whole rect; only the part inside the picture is written.
     size_t at = 0;
     for (int y = r.y0; y < r.y1; ++y) {
         for (int x = r.x0; x < r.x1; ++x) {
@@ -75,23 +81,89 @@ void BitmapData::setPixels(const Rectangle& rect, std::span<const uint8_t> bytes
 }
 
 void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint) {
-    IntRect s = clip(toInt(sourceRect), source._width, source._height);
+    IntRect wanted = toInt(sourceRect);
+    IntRect s = clip(wanted, source._width, source._height);
+    if (s.empty()) return;
     // Where the clipped source lands, then clip that to this picture.
-    int dx = static_cast<int>(destPoint.x) + (s.x0 - toInt(sourceRect).x0);
-    int dy = static_cast<int>(destPoint.y) + (s.y0 - toInt(sourceRect).y0);
+    int dx = truncate(destPoint.x) + (s.x0 - wanted.x0);
+    int dy = truncate(destPoint.y) + (s.y0 - wanted.y0);
     IntRect d = clip({dx, dy, dx + (s.x1 - s.x0), dy + (s.y1 - s.y0)}, _width, _height);
-    if (d.empty() || s.empty()) return;
+    if (d.empty()) return;
     int sx = s.x0 + (d.x0 - dx), sy = s.y0 + (d.y0 - dy);
-    // A copy first, so that copying a bitmap onto itself with overlap is well defined.
-    std::vector<uint32_t> rows;
-    rows.reserve(size_t(d.x1 - d.x0) * size_t(d.y1 - d.y0));
-    for (int y = 0; y < d.y1 - d.y0; ++y) {
-        const uint32_t* src = source._pixels.data() + size_t(sy + y) * source._width + sx;
-        rows.insert(rows.end(), src, src + (d.x1 - d.x0));
+    int w = d.x1 - d.x0, h = d.y1 - d.y0;
+    auto copyRow = [&](const uint32_t* src, uint32_t* dst) {
+        if (_transparent) std::copy(src, src + w, dst);
+        else std::transform(src, src + w, dst, [](uint32_t p) { return p | 0xFF000000u; });
+    };
+    if (&source == this) {
+        // Overlapping rows of one picture: go through a copy so the result is as if
+        // read entirely before writing.
+        std::vector<uint32_t> rows(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            std::copy_n(_pixels.data() + size_t(sy + y) * _width + sx, w, rows.data() + size_t(y) * w);
+        for (int y = 0; y < h; ++y) copyRow(rows.data() + size_t(y) * w, _pixels.data() + size_t(d.y0 + y) * _width + d.x0);
+        return;
     }
-    size_t at = 0;
-    for (int y = d.y0; y < d.y1; ++y)
-        for (int x = d.x0; x < d.x1; ++x) _pixels[size_t(y) * _width + x] = fix(rows[at++]);
+    for (int y = 0; y < h; ++y)
+        copyRow(source._pixels.data() + size_t(sy + y) * source._width + sx,
+                _pixels.data() + size_t(d.y0 + y) * _width + d.x0);
+}
+
+namespace {
+
+std::optional<PixelBox> clipBox(const std::optional<Rectangle>& clipRect) {
+    if (!clipRect) return std::nullopt;
+    const Rectangle& r = *clipRect;
+    if (!(r.width > 0) || !(r.height > 0)) return PixelBox{};
+    auto edge = [](double v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5), -1e9, 1e9)); };
+    return PixelBox{edge(r.x), edge(r.y), edge(r.x + r.width), edge(r.y + r.height)};
+}
+
+Renderer& drawRenderer() {
+    thread_local Renderer renderer;
+    return renderer;
+}
+
+bool identity(const ColorTransform& ct) {
+    return ct.redMultiplier == 1 && ct.greenMultiplier == 1 && ct.blueMultiplier == 1 && ct.alphaMultiplier == 1 &&
+           ct.redOffset == 0 && ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0;
+}
+
+}  // namespace
+
+void BitmapData::draw(const BitmapData& source, const std::optional<Matrix>& matrix,
+                      const std::optional<ColorTransform>& colorTransform, std::optional<BlendMode> blendMode,
+                      const std::optional<Rectangle>& clipRect, bool) {
+    if (_pixels.empty() || source._pixels.empty()) return;
+    if (&source == this) {
+        BitmapData copy(source._width, source._height, source._transparent, 0);
+        copy._pixels = _pixels;
+        draw(copy, matrix, colorTransform, blendMode, clipRect);
+        return;
+    }
+    RenderState state;
+    state.matrix = matrix.value_or(Matrix{});
+    state.blend = blendMode.value_or(BlendMode::NORMAL);
+    state.colorTransform = colorTransform && !identity(*colorTransform) ? &*colorTransform : nullptr;
+    drawRenderer().drawBitmapTo(RenderTarget::of(*this), source, state, clipBox(clipRect));
+}
+
+void BitmapData::draw(const DisplayObject& source, const std::optional<Matrix>& matrix,
+                      const std::optional<ColorTransform>& colorTransform, std::optional<BlendMode> blendMode,
+                      const std::optional<Rectangle>& clipRect, bool) {
+    if (_pixels.empty()) return;
+    BlendMode mode = blendMode.value_or(BlendMode::NORMAL);
+    bool plain = (mode == BlendMode::NORMAL || mode == BlendMode::SHADER) &&
+                 (!colorTransform || identity(*colorTransform));
+    Matrix m = matrix.value_or(Matrix{});
+    if (plain) {
+        drawRenderer().renderTree(source, RenderTarget::of(*this), m, 1.0, clipBox(clipRect));
+        return;
+    }
+    // Composed on its own, then drawn as one picture with the colour transform and mode.
+    BitmapData layer(_width, _height, true, 0);
+    drawRenderer().renderTree(source, RenderTarget::of(layer), m, 1.0, clipBox(clipRect));
+    draw(layer, std::nullopt, colorTransform, mode, clipRect);
 }
 
 void BitmapData::dispose() {

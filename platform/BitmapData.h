@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
-#include "Geom.h"
+#include "platform/BlendMode.h"
+#include "platform/Geom.h"
 
 namespace platform {
+
+class DisplayObject;
 
 class BitmapData {
 public:
@@ -44,6 +48,24 @@ public:
     void setPixels(const Rectangle& rect, std::span<const uint8_t> bytes);
     // Replaces the pixels at destPoint with source's sourceRect (no blending), clipped to both.
     void copyPixels(const BitmapData& source, const Rectangle& sourceRect, const Point& destPoint);
+
+    // Draws source onto this picture: source pixels placed by matrix (none: identity),
+    // coloured by colorTransform, then composed with blendMode (none: NORMAL) inside
+    // clipRect (this picture's coordinates; none: everywhere). Nearest-neighbour
+    // always; smoothing is accepted and ignored. Drawing a bitmap onto itself reads
+    // the pixels as they were before the call.
+    void draw(const BitmapData& source, const std::optional<Matrix>& matrix = std::nullopt,
+              const std::optional<ColorTransform>& colorTransform = std::nullopt,
+              std::optional<BlendMode> blendMode = std::nullopt, const std::optional<Rectangle>& clipRect = std::nullopt,
+              bool smoothing = false);
+    // Draws a display object's tree as if it were at the origin: its own position,
+    // scale, rotation, alpha, visibility and mask are not used, its children's are.
+    // With a colour transform or a blend mode other than NORMAL the tree is composed
+    // on its own first and then drawn as one picture.
+    void draw(const DisplayObject& source, const std::optional<Matrix>& matrix = std::nullopt,
+              const std::optional<ColorTransform>& colorTransform = std::nullopt,
+              std::optional<BlendMode> blendMode = std::nullopt, const std::optional<Rectangle>& clipRect = std::nullopt,
+              bool smoothing = false);
 
     // Batching hints; pixels are always up to date here, so they only count nesting.
     void lock() { ++_locks; }

@@ -1,0 +1,50 @@
+// The vector content of a Sprite or Shape, reduced to what the game draws: filled
+// rectangles, in a solid colour or with a bitmap. Commands are kept and drawn every
+// frame in the order given; there are no lines.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/Geom.h"
+
+namespace platform {
+
+class BitmapData;
+
+class Graphics {
+public:
+    struct Fill {
+        uint32_t color = 0;      // 0xRRGGBB, for solid fills
+        double alpha = 1.0;      // 0..1, for solid fills
+        std::shared_ptr<BitmapData> bitmap;  // set for bitmap fills
+        Matrix matrix;           // bitmap space to shape space
+        bool repeat = true;      // tile the bitmap; otherwise its edge pixels extend
+        bool smooth = false;     // accepted; drawing is always nearest-neighbour
+        std::vector<Rectangle> rects;
+    };
+
+    // Starts a solid fill; rectangles drawn until endFill (or the next begin) use it.
+    void beginFill(uint32_t color, double alpha = 1.0);
+    // Starts a fill with a picture placed by matrix (none: at the origin, unscaled).
+    void beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const std::optional<Matrix>& matrix = std::nullopt,
+                         bool repeat = true, bool smooth = false);
+    // Adds a rectangle to the current fill; without a fill it shows nothing.
+    // Negative sizes extend to the left or up.
+    void drawRect(double x, double y, double width, double height);
+    void endFill();
+    // Drops every fill.
+    void clear();
+
+    const std::vector<Fill>& fills() const { return _fills; }
+    // The box around every rectangle drawn, or none.
+    std::optional<Rectangle> bounds() const;
+
+private:
+    std::vector<Fill> _fills;
+    bool _filling = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,427 @@
+// The compositor; see Renderer.h. Every draw is a filled rectangle in some local
+// coordinates, mapped to the target by an affine matrix: a target pixel is drawn
+// when its centre maps inside the rectangle, and takes the colour of the picture
+// pixel that the same point falls on (or the fill's solid colour). Unrotated
+// draws (the common case: the game's scale by 10) use per-column and per-row
+// index tables; others map every pixel.
+#include "platform/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Bitmap.h"
+#include "platform/BitmapData.h"
+#include "platform/Blend.h"
+#include "platform/DisplayObject.h"
+#include "platform/Shape.h"
+#include "platform/Sprite.h"
+#include "platform/Stage.h"
+
+namespace platform {
+
+namespace {
+
+Matrix inverseOf(const Matrix& m, bool& ok) {
+    double det = m.a * m.d - m.b * m.c;
+    ok = det != 0.0 && std::isfinite(det);
+    if (!ok) return Matrix{};
+    Matrix r;
+    r.a = m.d / det;
+    r.b = -m.b / det;
+    r.c = -m.c / det;
+    r.d = m.a / det;
+    r.tx = -(r.a * m.tx + r.c * m.ty);
+    r.ty = -(r.b * m.tx + r.d * m.ty);
+    return r;
+}
+
+bool axisAligned(const Matrix& m) { return m.b == 0.0 && m.c == 0.0; }
+
+// The first pixel whose centre lies at or after edge v.
+int firstPixel(double v) {
+    double p = std::ceil(v - 0.5);
+    return static_cast<int>(std::clamp(p, -1e9, 1e9));
+}
+
+// Target pixels whose centres fall in the box [x0, x1) x [y0, y1).
+PixelBox pixelBox(double x0, double y0, double x1, double y1) {
+    if (!(x0 <= x1) || !(y0 <= y1)) return {};
+    return {firstPixel(x0), firstPixel(y0), firstPixel(x1), firstPixel(y1)};
+}
+
+PixelBox transformedBox(const Rectangle& r, const Matrix& m) {
+    Point p[4] = {m.transformPoint({r.x, r.y}), m.transformPoint({r.x + r.width, r.y}),
+                  m.transformPoint({r.x, r.y + r.height}), m.transformPoint({r.x + r.width, r.y + r.height})};
+    double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Point& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return pixelBox(x0, y0, x1, y1);
+}
+
+int wrapIndex(int i, int n, bool repeat) {
+    if (repeat) {
+        i %= n;
+        return i < 0 ? i + n : i;
+    }
+    return std::clamp(i, 0, n - 1);
+}
+
+int floorToInt(double v) { return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9))); }
+
+// The per-pixel write of one draw, chosen once per draw.
+struct OpaqueCopyOp {  // NORMAL, full alpha, no colour transform, opaque target
+    void operator()(uint32_t& d, uint32_t s) const {
+        uint32_t a = s >> 24;
+        if (a == 255) d = s;
+        else if (a != 0) d = blend::overOpaque(d, s);
+    }
+};
+struct OpaqueAlphaOp {  // NORMAL, display alpha, opaque target
+    uint32_t a256;
+    void operator()(uint32_t& d, uint32_t s) const {
+        s = blend::scaleAlpha(s, a256);
+        if (s >> 24) d = blend::overOpaque(d, s);
+    }
+};
+struct GeneralOp {
+    uint32_t a256;
+    const ColorTransform* ct;
+    BlendMode mode;
+    bool opaque;
+    void operator()(uint32_t& d, uint32_t s) const {
+        if (ct) s = blend::transform(s, *ct);
+        if (a256 != 256) s = blend::scaleAlpha(s, a256);
+        d = blend::compose(d, s, mode, opaque);
+    }
+};
+
+bool isNormal(BlendMode m) { return m == BlendMode::NORMAL || m == BlendMode::LAYER || m == BlendMode::SHADER; }
+
+}  // namespace
+
+RenderTarget RenderTarget::of(BitmapData& bitmap) {
+    return {bitmap.data(), bitmap.width(), bitmap.height(), bitmap.width(), !bitmap.transparent()};
+}
+
+PixelBox PixelBox::intersect(const PixelBox& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+void CoverageBuilder::addRect(const Rectangle& rect, const Matrix& toTarget) { _quads.push_back({rect, toTarget}); }
+
+// --- entry points ---------------------------------------------------------------
+
+void Renderer::begin(RenderTarget target, std::optional<PixelBox> clip) {
+    _target = target;
+    PixelBox whole{0, 0, target.width, target.height};
+    if (!target.pixels) whole = {};
+    _masks.clear();
+    _masks.push_back({clip ? clip->intersect(whole) : whole, nullptr});
+}
+
+void Renderer::render(const Stage& stage, RenderTarget target) {
+    if (!target.pixels) return;
+    uint32_t bg = 0xFF000000u | stage.color();
+    for (int y = 0; y < target.height; ++y) std::fill_n(target.pixels + size_t(y) * target.stride, target.width, bg);
+    renderTree(stage, target, stage.transformMatrix(), 1.0);
+}
+
+void Renderer::render(const Stage& stage, BitmapData& frame) { render(stage, RenderTarget::of(frame)); }
+
+void Renderer::renderTree(const DisplayObject& root, RenderTarget target, const Matrix& matrix, double alpha,
+                          std::optional<PixelBox> clip) {
+    begin(target, clip);
+    _root = &root;
+    _rootMatrix = matrix;
+    _rootAlpha = alpha;
+    drawObject(root, matrix, alpha, true);
+    _root = nullptr;
+}
+
+void Renderer::drawBitmapTo(RenderTarget target, const BitmapData& source, const RenderState& state,
+                            std::optional<PixelBox> clip) {
+    begin(target, clip);
+    drawBitmap(source, state);
+}
+
+// --- the tree ---------------------------------------------------------------------
+
+void Renderer::drawObject(const DisplayObject& object, const Matrix& parentMatrix, double parentAlpha, bool isRoot) {
+    Matrix m = parentMatrix;
+    double alpha = parentAlpha;
+    bool masked = false;
+    if (!isRoot) {
+        if (!object._visible || object.isMask()) return;
+        m = object.transformMatrix();
+        m.concat(parentMatrix);
+        alpha *= object._alpha;
+        if (object._mask) {
+            if (!pushMask(*object._mask)) return;
+            masked = true;
+        }
+    }
+    if (alpha > 0.0) {
+        RenderState state{m, alpha, BlendMode::NORMAL, nullptr};
+        object.renderSelf(*this, state);
+        if (const auto* children = object.childList())
+            for (const auto& child : *children) drawObject(*child, m, alpha, false);
+    }
+    if (masked) popMask();
+}
+
+Matrix Renderer::maskMatrix(const DisplayObject& mask) const {
+    // Placed by its own chain of transforms: below the drawn root when it is there,
+    // otherwise from its own topmost ancestor.
+    bool underRoot = false;
+    for (const DisplayObject* at = &mask; at; at = at->_parent)
+        if (at == _root) underRoot = true;
+    if (!underRoot) return mask.concatenatedMatrix(nullptr);
+    if (&mask == _root) return _rootMatrix;
+    Matrix m = mask.concatenatedMatrix(_root);
+    m.concat(_rootMatrix);
+    return m;
+}
+
+void Renderer::collectCoverage(const DisplayObject& object, const Matrix& toTarget) {
+    object.coverSelf(_builder, toTarget);
+    if (const auto* children = object.childList()) {
+        for (const auto& child : *children) {
+            Matrix m = child->transformMatrix();
+            m.concat(toTarget);
+            collectCoverage(*child, m);
+        }
+    }
+}
+
+bool Renderer::pushMask(const DisplayObject& mask) {
+    const MaskLayer parent = _masks.back();
+    _builder._quads.clear();
+    collectCoverage(mask, maskMatrix(mask));
+    const auto& quads = _builder._quads;
+    if (quads.empty() || parent.box.empty()) return false;
+    if (quads.size() == 1 && axisAligned(quads[0].matrix)) {
+        PixelBox box = transformedBox(quads[0].rect, quads[0].matrix).intersect(parent.box);
+        if (box.empty()) return false;
+        _masks.push_back({box, parent.coverage});
+        return true;
+    }
+    // Any other shape: one byte per target pixel, set where a centre is covered.
+    size_t depth = _masks.size();
+    if (_coverageBuffers.size() < depth + 1) _coverageBuffers.resize(depth + 1);
+    auto& buffer = _coverageBuffers[depth];
+    buffer.resize(size_t(_target.width) * size_t(_target.height));
+    PixelBox box{};
+    bool any = false;
+    for (const auto& q : quads) {
+        PixelBox b = transformedBox(q.rect, q.matrix).intersect(parent.box);
+        if (b.empty()) continue;
+        if (!any) box = b;
+        box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+        any = true;
+    }
+    if (!any) return false;
+    for (int y = box.y0; y < box.y1; ++y) std::fill_n(buffer.data() + size_t(y) * _target.width + box.x0, box.x1 - box.x0, 0);
+    for (const auto& q : quads) {
+        bool ok;
+        Matrix inv = inverseOf(q.matrix, ok);
+        if (!ok) continue;
+        PixelBox b = transformedBox(q.rect, q.matrix).intersect(box);
+        for (int y = b.y0; y < b.y1; ++y) {
+            uint8_t* row = buffer.data() + size_t(y) * _target.width;
+            for (int x = b.x0; x < b.x1; ++x) {
+                Point p = inv.transformPoint({x + 0.5, y + 0.5});
+                if (p.x >= q.rect.x && p.x < q.rect.x + q.rect.width && p.y >= q.rect.y && p.y < q.rect.y + q.rect.height)
+                    row[x] = 1;
+            }
+        }
+    }
+    if (parent.coverage) {
+        for (int y = box.y0; y < box.y1; ++y) {
+            uint8_t* row = buffer.data() + size_t(y) * _target.width;
+            const uint8_t* up = parent.coverage + size_t(y) * _target.width;
+            for (int x = box.x0; x < box.x1; ++x) row[x] &= up[x];
+        }
+    }
+    _masks.push_back({box, buffer.data()});
+    return true;
+}
+
+// --- primitives -------------------------------------------------------------------
+
+void Renderer::drawBitmap(const BitmapData& source, const RenderState& state) {
+    if (source.width() <= 0 || source.height() <= 0) return;
+    Source s;
+    s.pixels = source.data();
+    s.width = source.width();
+    s.height = source.height();
+    s.wrap = Wrap::NONE;
+    drawQuad(Rectangle{0, 0, double(source.width()), double(source.height())}, s, state);
+}
+
+void Renderer::drawFill(const Graphics::Fill& fill, const RenderState& state) {
+    Source s;
+    if (fill.bitmap) {
+        if (fill.bitmap->width() <= 0 || fill.bitmap->height() <= 0) return;
+        bool ok;
+        s.inverse = inverseOf(fill.matrix, ok);
+        if (!ok) return;
+        s.pixels = fill.bitmap->data();
+        s.width = fill.bitmap->width();
+        s.height = fill.bitmap->height();
+        s.wrap = fill.repeat ? Wrap::REPEAT : Wrap::CLAMP;
+    } else {
+        uint32_t a = static_cast<uint32_t>(std::lround(fill.alpha * 255.0));
+        if (a == 0) return;
+        s.solid = (a << 24) | fill.color;
+    }
+    for (const Rectangle& r : fill.rects) drawQuad(r, s, state);
+}
+
+void Renderer::drawQuad(const Rectangle& local, const Source& source, const RenderState& state) {
+    if (_masks.empty() || _masks.back().box.empty() || !(local.width > 0) || !(local.height > 0)) return;
+    uint32_t a256 = static_cast<uint32_t>(std::lround(std::clamp(state.alpha, 0.0, 1.0) * 256.0));
+    bool normal = isNormal(state.blend);
+    if (a256 == 0 && normal) return;
+    const Matrix& m = state.matrix;
+    bool aligned = axisAligned(m) && axisAligned(source.inverse);
+    auto run = [&](const auto& op) {
+        if (aligned) drawAxisAligned(local, source, m, op);
+        else drawGeneral(local, source, m, op);
+    };
+    if (normal && !state.colorTransform && _target.opaque) {
+        if (a256 == 256) run(OpaqueCopyOp{});
+        else run(OpaqueAlphaOp{a256});
+    } else {
+        run(GeneralOp{a256, state.colorTransform, state.blend, _target.opaque});
+    }
+}
+
+template <class Op>
+void Renderer::drawAxisAligned(const Rectangle& local, const Source& source, const Matrix& m, const Op& op) {
+    if (m.a == 0.0 || m.d == 0.0) return;
+    const MaskLayer& clip = _masks.back();
+    PixelBox box = transformedBox(local, m).intersect(clip.box);
+    if (box.empty()) return;
+    int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    // Picture column for each target column, picture row for each target row.
+    if (source.pixels) {
+        _cols.resize(size_t(w));
+        _rows.resize(size_t(h));
+        bool repeat = source.wrap == Wrap::REPEAT;
+        for (int i = 0; i < w; ++i) {
+            double lx = (box.x0 + i + 0.5 - m.tx) / m.a;
+            lx = std::clamp(lx, local.x, std::nextafter(local.x + local.width, local.x));
+            _cols[size_t(i)] = wrapIndex(floorToInt(source.inverse.a * lx + source.inverse.tx), source.width, repeat);
+        }
+        for (int j = 0; j < h; ++j) {
+            double ly = (box.y0 + j + 0.5 - m.ty) / m.d;
+            ly = std::clamp(ly, local.y, std::nextafter(local.y + local.height, local.y));
+            _rows[size_t(j)] = wrapIndex(floorToInt(source.inverse.d * ly + source.inverse.ty), source.height, repeat);
+        }
+    }
+    const int* cols = source.pixels ? _cols.data() - box.x0 : nullptr;
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint32_t* dst = _target.pixels + size_t(y) * _target.stride;
+        const uint8_t* cov = clip.coverage ? clip.coverage + size_t(y) * _target.width : nullptr;
+        if (!source.pixels) {
+            for (int x = box.x0; x < box.x1; ++x)
+                if (!cov || cov[x]) op(dst[x], source.solid);
+            continue;
+        }
+        const uint32_t* src = source.pixels + size_t(_rows[size_t(y - box.y0)]) * source.width;
+        if (cov) {
+            for (int x = box.x0; x < box.x1; ++x)
+                if (cov[x]) op(dst[x], src[cols[x]]);
+        } else {
+            for (int x = box.x0; x < box.x1; ++x) op(dst[x], src[cols[x]]);
+        }
+    }
+}
+
+template <class Op>
+void Renderer::drawGeneral(const Rectangle& local, const Source& source, const Matrix& m, const Op& op) {
+    bool ok;
+    Matrix inv = inverseOf(m, ok);
+    if (!ok) return;
+    const MaskLayer& clip = _masks.back();
+    PixelBox box = transformedBox(local, m).intersect(clip.box);
+    bool repeat = source.wrap == Wrap::REPEAT;
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint32_t* dst = _target.pixels + size_t(y) * _target.stride;
+        const uint8_t* cov = clip.coverage ? clip.coverage + size_t(y) * _target.width : nullptr;
+        for (int x = box.x0; x < box.x1; ++x) {
+            if (cov && !cov[x]) continue;
+            Point p = inv.transformPoint({x + 0.5, y + 0.5});
+            if (!(p.x >= local.x && p.x < local.x + local.width && p.y >= local.y && p.y < local.y + local.height))
+                continue;
+            if (!source.pixels) {
+                op(dst[x], source.solid);
+                continue;
+            }
+            Point q = source.inverse.transformPoint(p);
+            int sx = wrapIndex(floorToInt(q.x), source.width, repeat);
+            int sy = wrapIndex(floorToInt(q.y), source.height, repeat);
+            op(dst[x], source.pixels[size_t(sy) * source.width + sx]);
+        }
+    }
+}
+
+// --- what each kind of display object shows ----------------------------------------
+
+void DisplayObject::renderSelf(Renderer&, const RenderState&) const {}
+void DisplayObject::coverSelf(CoverageBuilder&, const Matrix&) const {}
+
+namespace {
+
+void renderGraphics(const Graphics& g, Renderer& renderer, const RenderState& state) {
+    for (const auto& fill : g.fills()) renderer.drawFill(fill, state);
+}
+
+void coverGraphics(const Graphics& g, CoverageBuilder& coverage, const Matrix& toTarget) {
+    for (const auto& fill : g.fills())
+        for (const auto& r : fill.rects) coverage.addRect(r, toTarget);
+}
+
+}  // namespace
+
+void Sprite::renderSelf(Renderer& renderer, const RenderState& state) const { renderGraphics(_graphics, renderer, state); }
+void Sprite::coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const {
+    coverGraphics(_graphics, coverage, toTarget);
+}
+void Shape::renderSelf(Renderer& renderer, const RenderState& state) const { renderGraphics(_graphics, renderer, state); }
+void Shape::coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const {
+    coverGraphics(_graphics, coverage, toTarget);
+}
+
+std::optional<Rectangle> Bitmap::selfBounds() const {
+    if (!_bitmapData) return std::nullopt;
+    return Rectangle{0, 0, double(_bitmapData->width()), double(_bitmapData->height())};
+}
+
+void Bitmap::renderSelf(Renderer& renderer, const RenderState& state) const {
+    if (!_bitmapData) return;
+    RenderState s = state;
+    Matrix& m = s.matrix;
+    bool snap = _pixelSnapping == PixelSnapping::ALWAYS;
+    if (_pixelSnapping == PixelSnapping::AUTO && axisAligned(m) && std::abs(std::abs(m.a) - 1.0) < 0.001 &&
+        std::abs(std::abs(m.d) - 1.0) < 0.001) {
+        m.a = m.a < 0 ? -1.0 : 1.0;
+        m.d = m.d < 0 ? -1.0 : 1.0;
+        snap = true;
+    }
+    if (snap) {
+        m.tx = std::floor(m.tx + 0.5);
+        m.ty = std::floor(m.ty + 0.5);
+    }
+    renderer.drawBitmap(*_bitmapData, s);
+}
+
+void Bitmap::coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const {
+    if (auto r = selfBounds()) coverage.addRect(*r, toTarget);
+}
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+// The compositor: draws a display tree into a block of ARGB pixels (the window's
+// frame buffer, or a BitmapData through BitmapData::draw). Nested transforms,
+// alpha multiplied down the tree, visibility, masks, pixel snapping; always
+// nearest-neighbour, sampling each target pixel at its centre. A Renderer keeps
+// its scratch buffers between frames, so drawing the same scene again allocates
+// nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/BlendMode.h"
+#include "platform/Geom.h"
+#include "platform/Graphics.h"
+
+namespace platform {
+
+class BitmapData;
+class DisplayObject;
+class Stage;
+
+// Pixels to draw into: width * height words, rows `stride` words apart.
+struct RenderTarget {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    // An opaque target keeps every alpha at 0xFF.
+    bool opaque = true;
+
+    static RenderTarget of(BitmapData& bitmap);
+};
+
+// A half-open box of target pixels.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    PixelBox intersect(const PixelBox& o) const;
+};
+
+// How the object being drawn reaches the target.
+struct RenderState {
+    Matrix matrix;          // object coordinates to target pixels
+    double alpha = 1.0;     // product of the alphas down the tree
+    BlendMode blend = BlendMode::NORMAL;
+    const ColorTransform* colorTransform = nullptr;  // none: unchanged colours
+};
+
+// Collects the area a mask fills, in target pixels.
+class CoverageBuilder {
+public:
+    // A filled rectangle given in the coordinates that toTarget maps to the target.
+    void addRect(const Rectangle& rect, const Matrix& toTarget);
+
+private:
+    friend class Renderer;
+    struct Quad {
+        Rectangle rect;
+        Matrix matrix;
+    };
+    std::vector<Quad> _quads;
+};
+
+class Renderer {
+public:
+    // Fills the target with the stage colour (opaque), then draws the stage's tree.
+    void render(const Stage& stage, RenderTarget target);
+    void render(const Stage& stage, BitmapData& frame);
+    // Draws root's tree with matrix in place of root's own transform, alpha, mask and
+    // visibility (its children keep theirs), clipped to clip (none: the target).
+    void renderTree(const DisplayObject& root, RenderTarget target, const Matrix& matrix, double alpha = 1.0,
+                    std::optional<PixelBox> clip = std::nullopt);
+    // Draws one picture, outside any tree.
+    void drawBitmapTo(RenderTarget target, const BitmapData& source, const RenderState& state,
+                      std::optional<PixelBox> clip = std::nullopt);
+
+    // Drawing primitives for display objects' renderSelf, within the current clip
+    // and mask.
+    void drawBitmap(const BitmapData& source, const RenderState& state);
+    void drawFill(const Graphics::Fill& fill, const RenderState& state);
+
+private:
+    enum class Wrap { NONE, REPEAT, CLAMP };
+    struct Source {
+        const uint32_t* pixels = nullptr;  // none: a solid colour
+        int width = 0, height = 0;
+        Matrix inverse;                    // local coordinates to picture pixels
+        Wrap wrap = Wrap::NONE;
+        uint32_t solid = 0;
+    };
+    struct MaskLayer {
+        PixelBox box;                  // the clip, masks included
+        const uint8_t* coverage;       // per target pixel 0 or 1, or none (the box is the whole mask)
+    };
+    void begin(RenderTarget target, std::optional<PixelBox> clip);
+    void drawQuad(const Rectangle& local, const Source& source, const RenderState& state);
+    template <class Op>
+    void drawAxisAligned(const Rectangle& local, const Source& source, const Matrix& m, const Op& op);
+    template <class Op>
+    void drawGeneral(const Rectangle& local, const Source& source, const Matrix& m, const Op& op);
+    void drawObject(const DisplayObject& object, const Matrix& parentMatrix, double parentAlpha, bool isRoot);
+    bool pushMask(const DisplayObject& mask);
+    void popMask() { _masks.pop_back(); }
+    void collectCoverage(const DisplayObject& object, const Matrix& toTarget);
+    Matrix maskMatrix(const DisplayObject& mask) const;
+
+    RenderTarget _target;
+    const DisplayObject* _root = nullptr;
+    Matrix _rootMatrix;
+    double _rootAlpha = 1.0;
+    std::vector<MaskLayer> _masks;                       // the bottom entry is the clip
+    std::vector<std::vector<uint8_t>> _coverageBuffers;  // one per mask depth, reused
+    std::vector<int> _cols, _rows;                       // reused per draw
+    CoverageBuilder _builder;
+};
+
+}  // namespace platform
