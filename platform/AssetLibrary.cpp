@@ -1,0 +1,263 @@
+// Manifest reading, loading and the per-library caches; see AssetLibrary.h.
+#include "AssetLibrary.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "Log.h"
+#include "Png.h"
+
+namespace platform {
+
+namespace {
+
+// No asset file is allowed to be larger; a bigger one is left unread.
+constexpr int64_t MAX_ASSET_BYTES = int64_t(256) * 1024 * 1024;
+
+std::optional<AssetType> parseType(const std::string& text) {
+    if (text == "TEXT") return AssetType::TEXT;
+    if (text == "BINARY") return AssetType::BINARY;
+    if (text == "IMAGE") return AssetType::IMAGE;
+    if (text == "SOUND") return AssetType::SOUND;
+    return std::nullopt;
+}
+
+bool readFile(const std::string& file, std::vector<uint8_t>& out, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "no file " + file;
+        return false;
+    }
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = file + ": " + ec.message();
+        return false;
+    }
+    if (size > uint64_t(MAX_ASSET_BYTES)) {
+        error = file + ": file too large";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + file;
+        return false;
+    }
+    out.resize(size_t(size));
+    in.read(reinterpret_cast<char*>(out.data()), std::streamsize(size));
+    if (size_t(in.gcount()) != out.size()) {
+        error = file + ": read error";
+        return false;
+    }
+    return true;
+}
+
+std::string withSlash(std::string root) {
+    if (root.empty()) return "./";
+    if (root.back() != '/') root.push_back('/');
+    return root;
+}
+
+}  // namespace
+
+bool AssetLibrary::isSafePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    for (char c : path)
+        if (c == '\\' || c == ':' || c == '\0') return false;  // no Windows separators or drives
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        std::string_view part(path.data() + at, slash - at);
+        if (part.empty() || part == "." || part == "..") return false;
+        at = slash + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<AssetLibrary> AssetLibrary::fromManifest(const std::string& manifestPath, std::string* error) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!readFile(manifestPath, bytes, why)) {
+        if (error) *error = "Cannot read the asset manifest: " + why;
+        return nullptr;
+    }
+    std::filesystem::path folder = std::filesystem::path(manifestPath).parent_path();
+    std::filesystem::path root = folder.filename() == "manifest" ? folder.parent_path() : folder;
+    return fromManifestText(std::string(bytes.begin(), bytes.end()), withSlash(root.string()), error);
+}
+
+std::shared_ptr<AssetLibrary> AssetLibrary::fromManifestText(const std::string& text, const std::string& rootPath,
+                                                             std::string* error) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<AssetLibrary> {
+        if (error) *error = "Invalid asset manifest: " + why;
+        return nullptr;
+    };
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return fail("not JSON");
+    if (!doc.is_object()) return fail("not a JSON object");
+    auto lib = std::shared_ptr<AssetLibrary>(new AssetLibrary());
+    lib->_root = withSlash(rootPath);
+    if (auto it = doc.find("name"); it != doc.end()) {
+        if (!it->is_string()) return fail("\"name\" is not a string");
+        lib->_name = it->get<std::string>();
+    }
+    auto assets = doc.find("assets");
+    if (assets == doc.end() || !assets->is_array()) return fail("no \"assets\" list");
+
+    size_t index = 0;
+    for (const auto& entry : *assets) {
+        const std::string where = "asset " + std::to_string(index++);
+        if (!entry.is_object()) {
+            QX_TRACE("Asset manifest: " + where + " is not an object; left out");
+            continue;
+        }
+        auto path = entry.find("path");
+        auto type = entry.find("type");
+        if (path == entry.end() || !path->is_string()) {
+            QX_TRACE("Asset manifest: " + where + " has no \"path\"; left out");
+            continue;
+        }
+        AssetEntry e;
+        e.path = path->get<std::string>();
+        if (!isSafePath(e.path)) {
+            QX_TRACE("Asset manifest: path \"" + e.path + "\" is not a plain relative path; left out");
+            continue;
+        }
+        std::optional<AssetType> t;
+        if (type != entry.end() && type->is_string()) t = parseType(type->get<std::string>());
+        if (!t) {
+            QX_TRACE("Asset manifest: \"" + e.path + "\" has no known \"type\"; read as BINARY");
+            t = AssetType::BINARY;
+        }
+        e.type = *t;
+        if (auto size = entry.find("size"); size != entry.end() && size->is_number_integer() &&
+                                            size->get<int64_t>() >= 0) {
+            e.size = size->get<int64_t>();
+        } else {
+            std::error_code ec;
+            auto s = std::filesystem::file_size(lib->_root + e.path, ec);
+            e.size = ec ? 0 : int64_t(s);
+        }
+        if (lib->_items.count(e.path)) {
+            QX_TRACE("Asset manifest: \"" + e.path + "\" is listed twice; the first entry counts");
+            continue;
+        }
+        lib->_items.emplace(e.path, Item{e.type, nullptr, nullptr, nullptr, "not loaded yet"});
+        lib->_bytesTotal += e.size;
+        lib->_entries.push_back(std::move(e));
+    }
+    return lib;
+}
+
+bool AssetLibrary::loadNext() {
+    if (loaded()) return false;
+    const AssetEntry& e = _entries[_next++];
+    Item& item = _items.at(e.path);
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    if (readFile(_root + e.path, *bytes, item.error)) {
+        item.bytes = bytes;
+        item.error.clear();
+        if (e.type == AssetType::SOUND) {
+            std::string why;
+            item.sound = Sound::fromOgg(*bytes, &why);
+            if (!item.sound) {
+                item.soundFailed = true;
+                item.error = why;
+                QX_TRACE("Sound asset \"" + e.path + "\" cannot be decoded: " + why);
+            }
+        }
+    } else {
+        QX_TRACE("Asset \"" + e.path + "\" cannot be read: " + item.error);
+    }
+    _bytesLoaded += e.size;
+    return !loaded();
+}
+
+void AssetLibrary::load(const Progress& progress) {
+    if (progress) progress(_bytesLoaded, _bytesTotal);
+    while (!loaded()) {
+        loadNext();
+        if (progress) progress(_bytesLoaded, _bytesTotal);
+    }
+}
+
+bool AssetLibrary::exists(const std::string& path) const {
+    auto it = _items.find(path);
+    return it != _items.end() && it->second.bytes;
+}
+
+std::optional<AssetType> AssetLibrary::typeOf(const std::string& path) const {
+    auto it = _items.find(path);
+    if (it == _items.end()) return std::nullopt;
+    return it->second.type;
+}
+
+const AssetLibrary::Item* AssetLibrary::find(const std::string& path) const {
+    auto it = _items.find(path);
+    if (it == _items.end()) {
+        QX_TRACE("There is no asset \"" + path + "\"");
+        return nullptr;
+    }
+    if (!it->second.bytes) {
+        QX_TRACE("Asset \"" + path + "\" is not available: " + it->second.error);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+std::optional<std::string> AssetLibrary::getText(const std::string& path) const {
+    const Item* item = find(path);
+    if (!item) return std::nullopt;
+    return std::string(item->bytes->begin(), item->bytes->end());
+}
+
+std::shared_ptr<const std::vector<uint8_t>> AssetLibrary::getBytes(const std::string& path) const {
+    const Item* item = find(path);
+    return item ? item->bytes : nullptr;
+}
+
+std::shared_ptr<BitmapData> AssetLibrary::getBitmapData(const std::string& path, bool useCache) {
+    const Item* found = find(path);
+    if (!found) return nullptr;
+    Item& item = _items.at(path);
+    if (useCache && item.bitmap) return item.bitmap;
+    if (useCache && item.imageFailed) {
+        QX_TRACE("Image asset \"" + path + "\" cannot be decoded: " + item.error);
+        return nullptr;
+    }
+    std::string why;
+    auto bitmap = decodePng(*item.bytes, &why);
+    if (!bitmap) {
+        if (useCache) {
+            item.imageFailed = true;
+            item.error = why;
+        }
+        QX_TRACE("Image asset \"" + path + "\" cannot be decoded: " + why);
+        return nullptr;
+    }
+    if (useCache) item.bitmap = bitmap;
+    return bitmap;
+}
+
+std::shared_ptr<Sound> AssetLibrary::getSound(const std::string& path, bool useCache) {
+    const Item* found = find(path);
+    if (!found) return nullptr;
+    Item& item = _items.at(path);
+    if (!item.sound && !item.soundFailed) {
+        // Listed as another type: decode it on first request.
+        std::string why;
+        item.sound = Sound::fromOgg(*item.bytes, &why);
+        if (!item.sound) {
+            item.soundFailed = true;
+            item.error = why;
+        }
+    }
+    if (!item.sound) {
+        QX_TRACE("Sound asset \"" + path + "\" cannot be decoded: " + item.error);
+        return nullptr;
+    }
+    return useCache ? item.sound : std::make_shared<Sound>(item.sound->data());
+}
+
+}  // namespace platform

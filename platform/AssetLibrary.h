@@ -1,0 +1,95 @@
+// One asset library: the assets that a manifest lists (format: docs/manifest-format.md),
+// read into memory by load() and handed out by path. Pictures are decoded on first
+// request, sounds while loading; both kept in caches. A path the manifest does not
+// list, or whose file could not be read, is missing: the getters then give none and
+// write a diagnostic line.
+//
+// Manifest paths are checked before anything is read: relative, forward slashes, no
+// "." or ".." part, so a manifest cannot make the game read outside its root. An
+// entry that fails the check is left out, with a diagnostic line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/BitmapData.h"
+#include "platform/Sound.h"
+
+namespace platform {
+
+enum class AssetType { TEXT, BINARY, IMAGE, SOUND };
+
+struct AssetEntry {
+    std::string path;   // the asset's id, and its file relative to the root
+    AssetType type = AssetType::BINARY;
+    int64_t size = 0;   // bytes, as the manifest says (or the file's size when it says nothing)
+};
+
+class AssetLibrary {
+public:
+    using Progress = std::function<void(int64_t loaded, int64_t total)>;
+
+    // Reads and checks the manifest at manifestPath; the files are not read yet. The
+    // root is the folder that holds the manifest's folder when that is named
+    // "manifest" ("./manifest/default.json" → "./"), otherwise the manifest's folder.
+    // Null with the reason in error when the manifest cannot be read or is not one.
+    static std::shared_ptr<AssetLibrary> fromManifest(const std::string& manifestPath, std::string* error = nullptr);
+    // The same from manifest text, with the root given.
+    static std::shared_ptr<AssetLibrary> fromManifestText(const std::string& text, const std::string& rootPath,
+                                                          std::string* error = nullptr);
+
+    const std::string& name() const { return _name; }
+    const std::string& rootPath() const { return _root; }
+    const std::vector<AssetEntry>& entries() const { return _entries; }
+
+    // Loading, one file per call so a preloader can draw between them: reads the next
+    // file (decoding it when it is a sound); false once every file has been read.
+    bool loadNext();
+    // Reads every remaining file, calling progress after each (and once at the start).
+    void load(const Progress& progress = {});
+    bool loaded() const { return _next >= _entries.size(); }
+    int64_t bytesLoaded() const { return _bytesLoaded; }
+    int64_t bytesTotal() const { return _bytesTotal; }
+
+    bool exists(const std::string& path) const;
+    std::optional<AssetType> typeOf(const std::string& path) const;
+    std::optional<std::string> getText(const std::string& path) const;
+    // The same bytes object for every call.
+    std::shared_ptr<const std::vector<uint8_t>> getBytes(const std::string& path) const;
+    // With the cache the same bitmap every time; without it a new one each call (and
+    // the cache is left as it is). Null when missing or not a readable PNG.
+    std::shared_ptr<BitmapData> getBitmapData(const std::string& path, bool useCache = true);
+    // Sounds are decoded once, while loading; without the cache a new Sound over the
+    // same samples. Null when missing or not a readable Ogg Vorbis file.
+    std::shared_ptr<Sound> getSound(const std::string& path, bool useCache = true);
+
+    // Whether a manifest path may be read: see the top of this file.
+    static bool isSafePath(const std::string& path);
+
+private:
+    struct Item {
+        AssetType type;
+        std::shared_ptr<const std::vector<uint8_t>> bytes;  // null until read, or when unreadable
+        std::shared_ptr<BitmapData> bitmap;
+        std::shared_ptr<Sound> sound;
+        std::string error;  // why the asset could not be read or decoded
+        bool imageFailed = false;  // decoding was tried and failed: not tried again
+        bool soundFailed = false;
+    };
+    const Item* find(const std::string& path) const;  // writes the diagnostic when missing
+
+    std::string _name;
+    std::string _root;
+    std::vector<AssetEntry> _entries;
+    std::map<std::string, Item> _items;
+    size_t _next = 0;
+    int64_t _bytesLoaded = 0;
+    int64_t _bytesTotal = 0;
+};
+
+}  // namespace platform

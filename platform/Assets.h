@@ -1,0 +1,47 @@
+// The asset libraries of the game by name, and lookups by asset path. A path is
+// looked up in the library "default"; "name:path" looks it up in the library "name".
+// Missing assets give none (and a diagnostic line); see AssetLibrary.h.
+//
+// Start-up: the manifest path of each library is registered in libraryPaths();
+// loadLibrary (or openLibrary, then AssetLibrary::loadNext frame by frame, then
+// registerLibrary) reads it; from then on getLibrary finds it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/AssetLibrary.h"
+
+namespace platform {
+
+class Assets {
+public:
+    static constexpr const char* DEFAULT_LIBRARY = "default";
+
+    // Library name → manifest path.
+    static std::map<std::string, std::string>& libraryPaths();
+
+    // A registered library, or null.
+    static std::shared_ptr<AssetLibrary> getLibrary(const std::string& name);
+    static void registerLibrary(const std::string& name, std::shared_ptr<AssetLibrary> library);
+    static void unloadLibrary(const std::string& name);
+
+    // The manifest of the library registered in libraryPaths under name, not loaded
+    // yet; null with the reason in error.
+    static std::shared_ptr<AssetLibrary> openLibrary(const std::string& name, std::string* error = nullptr);
+    // openLibrary, load, registerLibrary.
+    static std::shared_ptr<AssetLibrary> loadLibrary(const std::string& name,
+                                                     const AssetLibrary::Progress& progress = {},
+                                                     std::string* error = nullptr);
+
+    static bool exists(const std::string& id);
+    static std::optional<std::string> getText(const std::string& id);
+    static std::shared_ptr<const std::vector<uint8_t>> getBytes(const std::string& id);
+    static std::shared_ptr<BitmapData> getBitmapData(const std::string& id, bool useCache = true);
+    static std::shared_ptr<Sound> getSound(const std::string& id, bool useCache = true);
+};
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+// The voice set and the mixing loop; see Mixer.h.
+#include "Mixer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+Mixer::Gains Mixer::gains(const SoundTransform& transform) {
+    double volume = transform.volume == transform.volume ? std::clamp(transform.volume, 0.0, 1.0) : 0.0;
+    double pan = transform.pan == transform.pan ? std::clamp(transform.pan, -1.0, 1.0) : 0.0;
+    double left = pan > 0 ? 1.0 - pan : 1.0;
+    double right = pan < 0 ? 1.0 + pan : 1.0;
+    return {float(volume * left), float(volume * right)};
+}
+
+std::optional<Mixer::VoiceId> Mixer::start(std::shared_ptr<const SoundData> sound, double startMs, int plays,
+                                           const SoundTransform& transform) {
+    if (!sound || sound->empty() || sound->rate <= 0 || (sound->channels != 1 && sound->channels != 2))
+        return std::nullopt;
+    Voice voice;
+    voice.sound = std::move(sound);
+    const double rate = voice.sound->rate;
+    const double startFrame = startMs > 0 ? startMs * rate / 1000.0 : 0.0;  // also turns NaN into 0
+    voice.position = voice.startFrame = startFrame;
+    voice.step = rate / RATE;
+    voice.playsLeft = std::max(1, plays) - 1;
+    voice.gains = gains(transform);
+
+    std::lock_guard guard(_lock);
+    if (int(_voices.size()) >= MAX_VOICES) return std::nullopt;
+    if (_voices.capacity() < size_t(MAX_VOICES)) _voices.reserve(MAX_VOICES);
+    if (_ended.capacity() < size_t(4 * MAX_VOICES)) _ended.reserve(4 * MAX_VOICES);
+    voice.id = _nextId++;
+    _voices.push_back(std::move(voice));
+    return _voices.back().id;
+}
+
+std::optional<double> Mixer::stop(VoiceId id) {
+    std::shared_ptr<const SoundData> release;  // freed after the lock is let go
+    std::lock_guard guard(_lock);
+    for (auto it = _voices.begin(); it != _voices.end(); ++it) {
+        if (it->id != id) continue;
+        double ms = it->position * 1000.0 / it->sound->rate;
+        release = std::move(it->sound);
+        _voices.erase(it);
+        return ms;
+    }
+    return std::nullopt;
+}
+
+void Mixer::stopAll() {
+    std::vector<Voice> voices;
+    std::vector<Ended> ended;
+    {
+        std::lock_guard guard(_lock);
+        voices.swap(_voices);
+        ended.swap(_ended);
+    }
+}
+
+void Mixer::setTransform(VoiceId id, const SoundTransform& transform) {
+    Gains g = gains(transform);
+    std::lock_guard guard(_lock);
+    for (auto& v : _voices)
+        if (v.id == id) v.gains = g;
+}
+
+std::optional<double> Mixer::positionMs(VoiceId id) const {
+    std::lock_guard guard(_lock);
+    for (const auto& v : _voices)
+        if (v.id == id) return v.position * 1000.0 / v.sound->rate;
+    for (const auto& e : _ended)
+        if (e.completion.id == id) return e.completion.positionMs;
+    return std::nullopt;
+}
+
+int Mixer::voiceCount() const {
+    std::lock_guard guard(_lock);
+    return int(_voices.size());
+}
+
+bool Mixer::mixVoice(Voice& voice, float* out, int frames) {
+    const SoundData& sound = *voice.sound;
+    const int16_t* s = sound.samples.data();
+    const int64_t count = sound.frames();
+    const double end = double(count);
+    const bool stereo = sound.channels == 2;
+    constexpr float SCALE = 1.0f / 32768.0f;
+    const float gl = voice.gains.left * SCALE;
+    const float gr = voice.gains.right * SCALE;
+
+    // A play that starts at or past the end is over at once; it does not loop, since
+    // a loop from there would be empty.
+    if (voice.startFrame >= end) {
+        voice.position = end;
+        return false;
+    }
+    for (int i = 0; i < frames; ++i) {
+        // Linear interpolation between the two source frames around the position.
+        const int64_t at = int64_t(voice.position);
+        const float frac = float(voice.position - double(at));
+        const int64_t next = at + 1 < count ? at + 1 : at;
+        float l, r;
+        if (stereo) {
+            float l0 = s[2 * at], r0 = s[2 * at + 1];
+            l = l0 + (float(s[2 * next]) - l0) * frac;
+            r = r0 + (float(s[2 * next + 1]) - r0) * frac;
+        } else {
+            float m0 = s[at];
+            l = r = m0 + (float(s[next]) - m0) * frac;
+        }
+        out[2 * i] += l * gl;
+        out[2 * i + 1] += r * gr;
+
+        voice.position += voice.step;
+        if (voice.position >= end) {
+            if (voice.playsLeft == 0) {
+                voice.position = end;
+                return false;
+            }
+            --voice.playsLeft;
+            // Keep the fraction that ran over, so a loop does not drift.
+            voice.position = voice.startFrame + (voice.position - end);
+            if (voice.position >= end) voice.position = voice.startFrame;
+        }
+    }
+    return true;
+}
+
+void Mixer::mix(float* out, int frames) {
+    if (frames <= 0) return;
+    std::memset(out, 0, sizeof(float) * size_t(frames) * 2);
+    std::lock_guard guard(_lock);
+    for (size_t i = 0; i < _voices.size();) {
+        Voice& v = _voices[i];
+        if (mixVoice(v, out, frames)) {
+            ++i;
+            continue;
+        }
+        _ended.push_back({{v.id, v.position * 1000.0 / v.sound->rate}, std::move(v.sound)});
+        _voices.erase(_voices.begin() + ptrdiff_t(i));
+    }
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+std::vector<Mixer::Completion> Mixer::takeCompletions() {
+    std::vector<Ended> ended;
+    {
+        std::lock_guard guard(_lock);
+        if (_ended.empty()) return {};
+        ended.swap(_ended);
+        _ended.reserve(4 * MAX_VOICES);
+    }
+    std::vector<Completion> out;
+    out.reserve(ended.size());
+    for (auto& e : ended) out.push_back(e.completion);
+    return out;
+}
+
+}  // namespace platform

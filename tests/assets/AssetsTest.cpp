@@ -1,0 +1,271 @@
+// Asset libraries from a manifest in a temporary folder: loading with progress, the
+// getters and their caches, missing assets, and manifests that must not be trusted.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../sound/VorbisEncode.h"
+#include "platform/Assets.h"
+#include "platform/Native.h"
+#include "platform/Png.h"
+#include "platform/native/codecs/LimeCodecs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::AssetLibrary;
+using platform::Assets;
+using platform::AssetType;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    writeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+class AssetsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        LimeApi api{};
+        lime_codecs_fill(&api);
+        platform::installNative(api);
+    }
+
+    void SetUp() override {
+        _top = fs::temp_directory_path() / ("qx_assets_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _root = _top / "game";
+        fs::create_directories(_root);
+        writeFile(_root / "assets/levels/level1.json", std::string(R"({"width": 3})"));
+        writeFile(_root / "assets/sprites/coin.aseprite", std::string("\x01\x02\x00\x03", 4));
+        platform::BitmapData picture(2, 2, true, 0x80FF8000);
+        fs::create_directories(_root / "assets/textures");
+        ASSERT_TRUE(platform::savePng((_root / "assets/textures/bricks.png").string(), picture));
+        writeFile(_root / "assets/sound/coin.ogg",
+                  qxtest::encodeVorbis(qxtest::sineTone(1, 22050, 2205), 1, 22050));
+        writeFile(_root / "assets/broken.png", std::string("not a picture"));
+        writeFile(_root / "assets/broken.ogg", std::string("not a sound"));
+        writeFile(_top / "secret.txt", std::string("outside the root"));
+    }
+    void TearDown() override {
+        Assets::unloadLibrary(Assets::DEFAULT_LIBRARY);
+        Assets::unloadLibrary("extra");
+        Assets::libraryPaths().clear();
+        fs::remove_all(_top);
+    }
+
+    std::string writeManifest(const std::string& text) {
+        writeFile(_root / "manifest/default.json", text);
+        return (_root / "manifest/default.json").string();
+    }
+
+    std::string standardManifest() {
+        return writeManifest(R"({
+          "name": "default",
+          "assets": [
+            {"path": "assets/levels/level1.json", "type": "TEXT", "size": 12},
+            {"path": "assets/sprites/coin.aseprite", "type": "BINARY"},
+            {"path": "assets/textures/bricks.png", "type": "IMAGE"},
+            {"path": "assets/sound/coin.ogg", "type": "SOUND", "extra": [1, 2]},
+            {"path": "assets/broken.png", "type": "IMAGE"},
+            {"path": "assets/broken.ogg", "type": "SOUND"},
+            {"path": "assets/not/on/disk.txt", "type": "TEXT", "size": 5}
+          ]})");
+    }
+
+    fs::path _top, _root;
+};
+
+TEST_F(AssetsTest, LoadsEveryListedFileWithProgress) {
+    testing::internal::CaptureStdout();
+    std::string error;
+    auto lib = AssetLibrary::fromManifest(standardManifest(), &error);
+    ASSERT_TRUE(lib) << error;
+    EXPECT_EQ("default", lib->name());
+    EXPECT_EQ(7u, lib->entries().size());
+    EXPECT_EQ(AssetType::SOUND, lib->entries()[3].type);
+    EXPECT_EQ(12, lib->entries()[0].size) << "the manifest's size";
+    EXPECT_EQ(4, lib->entries()[1].size) << "the file's size when the manifest gives none";
+
+    std::vector<std::pair<int64_t, int64_t>> steps;
+    lib->load([&](int64_t loaded, int64_t total) { steps.emplace_back(loaded, total); });
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(8u, steps.size()) << "once at the start and once per file";
+    EXPECT_EQ(0, steps.front().first);
+    EXPECT_EQ(lib->bytesTotal(), steps.back().first);
+    for (size_t i = 1; i < steps.size(); ++i) {
+        EXPECT_GE(steps[i].first, steps[i - 1].first) << "step " << i;
+        EXPECT_EQ(lib->bytesTotal(), steps[i].second) << "step " << i;
+    }
+    EXPECT_TRUE(lib->loaded());
+    EXPECT_NE(std::string::npos, out.find("assets/not/on/disk.txt")) << out;
+    EXPECT_NE(std::string::npos, out.find("assets/broken.ogg")) << "decoded while loading: " << out;
+}
+
+TEST_F(AssetsTest, GettersAndTheirCaches) {
+    Assets::libraryPaths()[Assets::DEFAULT_LIBRARY] = standardManifest();
+    EXPECT_FALSE(Assets::getLibrary(Assets::DEFAULT_LIBRARY)) << "not before it is loaded";
+    testing::internal::CaptureStdout();
+    std::string error;
+    auto lib = Assets::loadLibrary(Assets::DEFAULT_LIBRARY, {}, &error);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(lib) << error;
+    EXPECT_EQ(lib, Assets::getLibrary(Assets::DEFAULT_LIBRARY));
+
+    EXPECT_EQ(std::optional<std::string>(R"({"width": 3})"), Assets::getText("assets/levels/level1.json"));
+    auto bytes = Assets::getBytes("assets/sprites/coin.aseprite");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 0, 3}), *bytes);
+    EXPECT_EQ(bytes, Assets::getBytes("assets/sprites/coin.aseprite")) << "the same bytes object";
+
+    auto cached = Assets::getBitmapData("assets/textures/bricks.png");
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(0x80FF8000u, cached->getPixel32(1, 1));
+    EXPECT_EQ(cached, Assets::getBitmapData("assets/textures/bricks.png", true)) << "cache: same object";
+    auto fresh = Assets::getBitmapData("assets/textures/bricks.png", false);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(cached, fresh) << "no cache: a new object";
+    EXPECT_NE(fresh, Assets::getBitmapData("assets/textures/bricks.png", false));
+    EXPECT_EQ(cached, Assets::getBitmapData("assets/textures/bricks.png")) << "the cache is left alone";
+    EXPECT_EQ(0x80FF8000u, fresh->getPixel32(0, 0));
+
+    auto sound = Assets::getSound("assets/sound/coin.ogg");
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(100.0, sound->length(), 1e-9);
+    EXPECT_EQ(sound, Assets::getSound("assets/sound/coin.ogg"));
+    auto other = Assets::getSound("assets/sound/coin.ogg", false);
+    ASSERT_TRUE(other);
+    EXPECT_NE(sound, other);
+    EXPECT_EQ(sound->data(), other->data()) << "decoded once: the samples are shared";
+
+    EXPECT_EQ(std::optional<std::string>(R"({"width": 3})"), Assets::getText("default:assets/levels/level1.json"));
+    EXPECT_TRUE(Assets::exists("assets/sound/coin.ogg"));
+    EXPECT_FALSE(Assets::exists("assets/not/on/disk.txt"));
+}
+
+TEST_F(AssetsTest, MissingAssetsGiveNoneAndADiagnosticLine) {
+    auto lib = AssetLibrary::fromManifest(standardManifest());
+    ASSERT_TRUE(lib);
+    testing::internal::CaptureStdout();
+    lib->load();
+    testing::internal::GetCapturedStdout();
+    Assets::registerLibrary(Assets::DEFAULT_LIBRARY, lib);
+
+    struct Case {
+        const char* name;
+        std::string id;
+        std::function<bool(const std::string&)> gives;  // true when something was given
+    };
+    auto text = [](const std::string& id) { return Assets::getText(id).has_value(); };
+    auto bytes = [](const std::string& id) { return Assets::getBytes(id) != nullptr; };
+    auto image = [](const std::string& id) { return Assets::getBitmapData(id) != nullptr; };
+    auto sound = [](const std::string& id) { return Assets::getSound(id) != nullptr; };
+    const Case cases[] = {
+        {"text not listed", "assets/levels/level9.json", text},
+        {"bytes not listed", "assets/sprites/ghost.aseprite", bytes},
+        {"image not listed", "assets/textures/none.png", image},
+        {"sound not listed", "assets/sound/none.ogg", sound},
+        {"listed but not on disk", "assets/not/on/disk.txt", text},
+        {"image that is no PNG", "assets/broken.png", image},
+        {"image that is no PNG, uncached", "assets/broken.png",
+         [](const std::string& id) { return Assets::getBitmapData(id, false) != nullptr; }},
+        {"sound that is no Ogg", "assets/broken.ogg", sound},
+        {"a text asked for as a sound", "assets/levels/level1.json", sound},
+        {"unknown library", "nolib:assets/levels/level1.json", text},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        bool gave = c.gives(c.id);
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(gave) << c.name;
+        // One line "file:line: message" that names the asset.
+        EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << c.name << ": " << out;
+        EXPECT_NE(std::string::npos, out.find(".cpp:")) << c.name << ": " << out;
+        EXPECT_NE(std::string::npos, out.find(c.id.substr(c.id.find(':') + 1))) << c.name << ": " << out;
+    }
+}
+
+TEST_F(AssetsTest, ManifestPathsCannotLeaveTheRoot) {
+    struct Case {
+        const char* path;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"assets/levels/level1.json", true}, {"a", true}, {"a.b/c..d/e", true},
+        {"../secret.txt", false}, {"assets/../../secret.txt", false}, {"/etc/passwd", false},
+        {"./assets/x", false}, {"assets//x", false}, {"assets/x/", false}, {"assets\\..\\x", false},
+        {"C:/x", false}, {"..", false}, {"", false}, {"a/./b", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.safe, AssetLibrary::isSafePath(c.path)) << '"' << c.path << '"';
+
+    testing::internal::CaptureStdout();
+    auto lib = AssetLibrary::fromManifest(writeManifest(R"({"name": "default", "assets": [
+        {"path": "../secret.txt", "type": "TEXT"},
+        {"path": "assets/../../secret.txt", "type": "TEXT"},
+        {"path": "/etc/hostname", "type": "TEXT"},
+        {"path": "assets/levels/level1.json", "type": "TEXT"}]})"));
+    ASSERT_TRUE(lib);
+    lib->load();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1u, lib->entries().size()) << "only the plain path is kept";
+    EXPECT_NE(std::string::npos, out.find("\"../secret.txt\" is not a plain relative path")) << out;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(lib->getText("../secret.txt"));
+    EXPECT_FALSE(lib->getText("/etc/hostname"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(lib->getText("assets/levels/level1.json"));
+}
+
+TEST_F(AssetsTest, BadManifestsAreRefusedWithTheirReason) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"assets\": [", "not JSON"},
+        {"not an object", "[1, 2]", "not a JSON object"},
+        {"no assets", R"({"name": "default"})", "no \"assets\""},
+        {"assets not a list", R"({"assets": {"a": 1}})", "no \"assets\""},
+        {"name not text", R"({"name": 3, "assets": []})", "\"name\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(AssetLibrary::fromManifest(writeManifest(c.text), &error)) << c.name;
+        EXPECT_NE(std::string::npos, error.find(c.mentions)) << c.name << ": " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(AssetLibrary::fromManifest((_root / "manifest/none.json").string(), &error));
+    EXPECT_NE(std::string::npos, error.find("none.json")) << error;
+    EXPECT_FALSE(Assets::openLibrary("extra", &error)) << "no path registered";
+    EXPECT_NE(std::string::npos, error.find("extra")) << error;
+
+    // Broken entries are left out, the rest of the library stands.
+    testing::internal::CaptureStdout();
+    auto lib = AssetLibrary::fromManifest(writeManifest(R"({"assets": [
+        7, {"type": "TEXT"}, {"path": "assets/levels/level1.json", "type": "LEVEL"},
+        {"path": "assets/levels/level1.json", "type": "TEXT"}]})"));
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(lib);
+    ASSERT_EQ(1u, lib->entries().size());
+    EXPECT_EQ(AssetType::BINARY, lib->entries()[0].type) << "an unknown type reads as bytes";
+    EXPECT_EQ(4, std::count(out.begin(), out.end(), '\n')) << out;
+}
+
+TEST_F(AssetsTest, ManifestOutsideAManifestFolderHasItsOwnFolderAsRoot) {
+    writeFile(_root / "lib.json", std::string(R"({"name": "extra", "assets": [
+        {"path": "assets/levels/level1.json", "type": "TEXT"}]})"));
+    Assets::libraryPaths()["extra"] = (_root / "lib.json").string();
+    auto lib = Assets::loadLibrary("extra");
+    ASSERT_TRUE(lib);
+    EXPECT_EQ(std::optional<std::string>(R"({"width": 3})"), Assets::getText("extra:assets/levels/level1.json"));
+}
+
+}  // namespace
