@@ -1,0 +1,26 @@
+// The three pixel converters of sprite files: RGBA, grayscale and indexed pixels to
+// 32-bit ARGB words (alpha in the top byte, not premultiplied).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace lumora {
+
+class Lumora;
+
+class Color {
+public:
+    Color() = delete;
+
+    // Bytes red, green, blue, alpha; a byte missing from a shorter input counts as 0.
+    static uint32_t rgba2argb(std::span<const uint8_t> bytes);
+    // Bytes value (grey level), alpha; a missing byte counts as 0.
+    static uint32_t grayscale2argb(std::span<const uint8_t> bytes);
+    // The palette's word for index; 0 for the header's transparent index, for an index the
+    // palette lacks, and when the sprite has no palette. Always holds a value.
+    static std::optional<uint32_t> indexed2argb(const Lumora& sprite, int index);
+};
+
+}  // namespace lumora
