@@ -4,15 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/Event.h"
 #include "platform/Gamepad.h"
 #include "platform/Lib.h"
 #include "platform/Native.h"
+#include "platform/SoundMixer.h"
+#include "platform/Tween.h"
 
 namespace platform {
-
-namespace {
-bool g_nativeStarted = false;
-}
 
 Application::Application() { Lib::application = this; }
 
@@ -22,11 +21,16 @@ Application::~Application() {
 
 Window& Application::createWindow(const WindowAttributes& attributes) {
     if (_window) throw std::logic_error("the application already has a window");
-    if (!g_nativeStarted) {
-        if (native().init() != 0) throw std::runtime_error(std::string("Could not start: ") + native().error());
-        g_nativeStarted = true;
-    }
+    // Starting the module again is harmless: it starts once.
+    if (native().init() != 0) throw std::runtime_error(std::string("Could not start: ") + native().error());
     _window = std::make_unique<Window>(attributes);
+    Window* w = _window.get();
+    w->onResize.add([w](int, int) { w->stage()->dispatchEvent(Event(Event::RESIZE)); });
+    w->onFullscreen.add([w](bool full) {
+        w->stage()->dispatchEvent(FullScreenEvent(Event::FULLSCREEN, false, false, full, true));
+    });
+    // Without a sound device the mixer says so once and follows the clock instead.
+    SoundMixer::openDevice();
     return *_window;
 }
 
@@ -65,8 +69,12 @@ void Application::runFrame() {
         if (!dispatchNative(e)) requestExit(0);
     }
     if (preloader.pending()) preloader.run();
+    EventDispatcher::broadcastEnterFrame();
+    Tweens::global().update(double(native().ticks()) / 1000.0);
+    SoundMixer::update(native().ticks());
     onUpdate.dispatch();
     if (_window) {
+        _window->render();
         onRender.dispatch(_window->frameBuffer());
         _window->present();
     }

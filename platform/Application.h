@@ -46,9 +46,9 @@ public:
     // a held key gives one key-down, and the screens keep the held state themselves.
     bool dispatchNative(const LimeEvent& event);
 
-    // Runs after the events of a frame, before the stage is drawn.
+    // Runs after the frame's events, "enterFrame", tweens and sound completions.
     Signal<> onUpdate;
-    // Draws the frame into the window's frame buffer, before presenting.
+    // Runs after the stage was drawn into the frame buffer, before presenting.
     Signal<BitmapData&> onRender;
 
     // Frames run so far.

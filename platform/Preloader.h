@@ -27,8 +27,8 @@ public:
     // Throws (with a text) when the library cannot be loaded.
     using Progress = std::function<void(int64_t loaded, int64_t total)>;
     using LibraryLoader = std::function<void(const std::string& name, const Progress& progress)>;
-    // The asset layer registers how named libraries are loaded; without one, a name
-    // loads as an empty library.
+    // How named libraries are loaded: the asset layer (Assets) registers itself;
+    // without a loader a name loads as nothing. Tests put their own in.
     static void setLibraryLoader(LibraryLoader loader);
 
     // A library that is loaded already: counts as done.

@@ -8,7 +8,9 @@
 namespace platform {
 
 Window::Window(const WindowAttributes& a)
-    : _attributes(a), _frame(a.width, a.height, false, 0xFF000000u | (a.context.background & 0xFFFFFFu)) {
+    : _attributes(a),
+      _frame(a.width, a.height, false, 0xFF000000u | (a.context.background & 0xFFFFFFu)),
+      _stage(std::make_shared<Stage>(a.width, a.height, a.context.background & 0xFFFFFFu)) {
     LimeWindowAttributes n{};
     n.width = a.width;
     n.height = a.height;
@@ -52,6 +54,8 @@ void Window::setTitle(const std::string& title) {
     _attributes.title = title;
     native().window_title(title.c_str());
 }
+
+void Window::render() { _renderer.render(*_stage, _frame); }
 
 void Window::present() { native().present(_frame.data(), _frame.width(), _frame.height(), _frame.width()); }
 

@@ -9,6 +9,8 @@
 
 #include "platform/ApplicationSignal.h"
 #include "platform/BitmapData.h"
+#include "platform/Renderer.h"
+#include "platform/Stage.h"
 #include "platform/WindowAttributes.h"
 
 namespace platform {
@@ -38,13 +40,20 @@ public:
     Signal<bool> onFullscreen;
     Signal<> onClose;
 
+    // The display list shown in the window; its size is the created size.
+    const std::shared_ptr<Stage>& stage() const { return _stage; }
+
     // What is shown: attribute width x height, opaque.
     BitmapData& frameBuffer() { return _frame; }
+    // Draws the stage into the frame buffer.
+    void render();
     void present();
 
 private:
     WindowAttributes _attributes;
     BitmapData _frame;
+    std::shared_ptr<Stage> _stage;
+    Renderer _renderer;
 };
 
 }  // namespace platform

@@ -1,0 +1,106 @@
+// The root display object and frame loop; see Main.h.
+#include "Main.h"
+
+#include "DemoScreen.h"
+#include "platform/Application.h"
+#include "platform/Lib.h"
+#include "platform/Log.h"
+
+Main* Main::_instance = nullptr;
+
+std::shared_ptr<Main> Main::create() {
+    std::shared_ptr<Main> m(new Main());
+    m->construct();
+    return m;
+}
+
+Main::~Main() {
+    if (auto* app = platform::Lib::application; app && app->window()) {
+        app->window()->onKeyDown.remove(_keyDownId);
+        app->window()->onKeyUp.remove(_keyUpId);
+    }
+    platform::Gamepad::onConnect.remove(_connectId);
+    if (_instance == this) _instance = nullptr;
+}
+
+void Main::construct() {
+    setScaleX(10);
+    setScaleY(10);
+    _instance = this;
+    if (auto* app = platform::Lib::application; app && app->window()) {
+        _keyDownId = app->window()->onKeyDown.add([this](int32_t k, int32_t m) { onKeyDown(k, m); });
+        _keyUpId = app->window()->onKeyUp.add([this](int32_t k, int32_t m) { onKeyUp(k, m); });
+    }
+    _connectId = platform::Gamepad::onConnect.add([this](std::shared_ptr<platform::Gamepad> pad) { onGamepadConnect(pad); });
+    _enterFrame = platform::listener([this](platform::Event& e) { onEnterFrame(e); });
+    _addedToStage = platform::listener([this](platform::Event& e) { onAddedToStage(e); });
+    addEventListener(platform::Event::ENTER_FRAME, _enterFrame);
+    addEventListener(platform::Event::ADDED_TO_STAGE, _addedToStage);
+    // The main menu comes with the menus; until then the demo screen is the first one.
+    setState(std::make_shared<DemoScreen>());
+}
+
+void Main::setState(std::shared_ptr<State> state) {
+    if (_currentState) {
+        _currentState->pauseSounds();
+        removeChild(_currentState);
+    }
+    _currentState = std::move(state);
+    addChild(_currentState);
+    _currentState->resumeSounds();
+}
+
+void Main::onAddedToStage(platform::Event&) { _lastTime = platform::Lib::getTimer(); }
+
+void Main::onEnterFrame(platform::Event&) {
+    int32_t t = platform::Lib::getTimer();
+    if (_currentState) {
+        _currentState->update(double(t - _lastTime) / 1000.0);
+        // The screen that update switched to, if it switched, is drawn this frame.
+        auto current = _currentState;
+        current->render();
+    }
+    _lastTime = t;
+}
+
+void Main::onKeyDown(int32_t keyCode, int32_t modifier) {
+    if (auto s = _currentState) s->keyDown(keyCode, modifier);
+    lastInputMethod = InputMode::KEYBOARD;
+}
+
+void Main::onKeyUp(int32_t keyCode, int32_t modifier) {
+    if (auto s = _currentState) s->keyUp(keyCode, modifier);
+    lastInputMethod = InputMode::KEYBOARD;
+}
+
+void Main::onGamepadAxisMove(int32_t axis, double value) {
+    if (auto s = _currentState) s->gamepadAxis(axis, value);
+    lastInputMethod = InputMode::GAMEPAD;
+}
+
+void Main::onGamepadButtonDown(int32_t button) {
+    if (auto s = _currentState) s->gamepadButtonDown(button);
+    lastInputMethod = InputMode::GAMEPAD;
+}
+
+void Main::onGamepadButtonUp(int32_t button) {
+    if (auto s = _currentState) s->gamepadButtonUp(button);
+    lastInputMethod = InputMode::GAMEPAD;
+}
+
+void Main::onGamepadConnect(const std::shared_ptr<platform::Gamepad>& gamepad) {
+    platform::trace("code/Main", 66, "Gamepad connected: " + gamepad->name());
+    // Every pad stays routed. The pad may outlive this root (tests make several).
+    std::weak_ptr<platform::EventDispatcher> self = weak_from_this();
+    auto me = [self] { return std::static_pointer_cast<Main>(self.lock()); };
+    gamepad->onAxisMove.add([me](int32_t axis, double value) {
+        if (auto m = me()) m->onGamepadAxisMove(axis, value);
+    });
+    gamepad->onButtonDown.add([me](int32_t button) {
+        if (auto m = me()) m->onGamepadButtonDown(button);
+    });
+    gamepad->onButtonUp.add([me](int32_t button) {
+        if (auto m = me()) m->onGamepadButtonUp(button);
+    });
+    activeGamepad = gamepad;
+}

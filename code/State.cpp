@@ -1,0 +1,120 @@
+// The screen base; see State.h.
+#include "State.h"
+
+#include <cmath>
+
+#include "platform/Assets.h"
+#include "platform/Event.h"
+#include "platform/Sound.h"
+
+namespace {
+constexpr int32_t KEY_A = 97;
+constexpr int32_t KEY_D = 100;
+constexpr int32_t KEY_S = 115;
+constexpr int32_t KEY_W = 119;
+constexpr int32_t KEY_RIGHT = 0x4000004F;
+constexpr int32_t KEY_LEFT = 0x40000050;
+}  // namespace
+
+State::State() = default;
+
+void State::keyDown(int32_t keyCode, int32_t) {
+    inputMode = InputMode::KEYBOARD;
+    inputKeys[keyCode] = true;
+}
+
+void State::keyUp(int32_t keyCode, int32_t) {
+    inputMode = InputMode::KEYBOARD;
+    inputKeys[keyCode] = false;
+}
+
+void State::gamepadButtonDown(int32_t button) { gamepadButtons[button] = true; }
+
+void State::gamepadButtonUp(int32_t button) { gamepadButtons[button] = false; }
+
+void State::update(double) {}
+
+void State::render() {}
+
+void State::gamepadAxis(int32_t axis, double value) {
+    inputMode = InputMode::GAMEPAD;
+    if (GAMEPAD_THRESHOLD > std::abs(value)) value = 0;
+    switch (axis) {
+    case 0: gamepadMovement.x = value; break;
+    case 1: gamepadMovement.y = -value; break;
+    case 2: gamepadDirection.x = value; break;
+    default: break;
+    }
+}
+
+bool State::held(int32_t keyCode) const {
+    auto it = inputKeys.find(keyCode);
+    return it != inputKeys.end() && it->second;
+}
+
+double State::keyMovementX() const { return double(held(KEY_D)) - double(held(KEY_A)); }
+double State::keyMovementY() const { return double(held(KEY_W)) - double(held(KEY_S)); }
+double State::keyDirectionX() const { return double(held(KEY_RIGHT)) - double(held(KEY_LEFT)); }
+
+double State::inputMovementX() const { return inputMode == InputMode::KEYBOARD ? keyMovementX() : gamepadMovement.x; }
+double State::inputMovementY() const { return inputMode == InputMode::KEYBOARD ? keyMovementY() : gamepadMovement.y; }
+double State::inputDirectionX() const { return inputMode == InputMode::KEYBOARD ? keyDirectionX() : gamepadDirection.x; }
+
+std::shared_ptr<platform::SoundChannel> State::playSound(const std::string& name, std::optional<double> startTime,
+                                                         std::optional<int> loops,
+                                                         std::optional<platform::SoundTransform> transform) {
+    auto sound = platform::Assets::getSound(name, true);
+    if (!sound) return nullptr;
+    auto channel = sound->play(startTime.value_or(0), loops.value_or(0), transform);
+    if (!channel) return nullptr;
+    playingSounds[name].push_back(channel);
+    // The handler must not keep the screen alive: a channel can outlive it.
+    std::weak_ptr<platform::EventDispatcher> self = weak_from_this();
+    channel->addEventListener(platform::Event::SOUND_COMPLETE, platform::listener([self, name](platform::Event& e) {
+        auto owner = std::static_pointer_cast<State>(self.lock());
+        if (!owner) return;
+        auto it = owner->playingSounds.find(name);
+        if (it == owner->playingSounds.end()) return;
+        auto& list = it->second;
+        for (auto c = list.begin(); c != list.end(); ++c) {
+            if (static_cast<platform::EventDispatcher*>(c->get()) == e.target()) {
+                list.erase(c);
+                break;
+            }
+        }
+    }));
+    return channel;
+}
+
+void State::stopSound(const std::shared_ptr<platform::SoundChannel>& channel) {
+    if (!channel) return;
+    for (auto& [name, list] : playingSounds) {
+        for (auto c = list.begin(); c != list.end();) {
+            if (*c == channel) {
+                (*c)->stop();
+                c = list.erase(c);
+            } else {
+                ++c;
+            }
+        }
+    }
+}
+
+void State::pauseSounds() {
+    pausedSounds.emplace();
+    for (auto& [name, list] : playingSounds) {
+        auto& records = (*pausedSounds)[name];
+        for (auto& c : list) records.push_back(PauseRecord{c->position(), c->soundTransform()});
+        for (auto& c : list) c->stop();
+    }
+    playingSounds.clear();
+}
+
+void State::resumeSounds() {
+    if (!pausedSounds) return;
+    auto paused = std::move(*pausedSounds);
+    pausedSounds.reset();
+    for (auto& [name, records] : paused) {
+        for (auto& r : records) playSound(name, r.position, std::nullopt, r.transform);
+    }
+}

@@ -1,0 +1,83 @@
+// The base of every screen: a display container that Main shows while the screen is
+// current. It keeps the screen's own record of input (held keys and buttons, stick
+// positions, the last device heard from), the movement getters the play screen
+// steers by, and the sounds the screen started, so that they pause when the screen
+// is left and resume, from where they were, when it comes back.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "InputMode.h"
+#include "platform/Geom.h"
+#include "platform/SoundChannel.h"
+#include "platform/SoundTransform.h"
+#include "platform/Sprite.h"
+
+// Where a paused channel was, and how loud, for resumeSounds.
+struct PauseRecord {
+    double position = 0;  // ms
+    platform::SoundTransform transform;
+};
+
+class State : public platform::Sprite {
+public:
+    // A stick value whose magnitude is below this counts as 0 (exactly 0.25 passes).
+    static constexpr double GAMEPAD_THRESHOLD = 0.25;
+
+    State();
+
+    // x: left stick x; y: left stick y negated (away from the player is positive, like W).
+    platform::Point gamepadMovement;
+    // x: right stick x; y unused.
+    platform::Point gamepadDirection;
+    // Last recorded state of each key (absent: not held).
+    std::map<int32_t, bool> inputKeys;
+    InputMode inputMode = InputMode::KEYBOARD;
+    std::map<int32_t, bool> gamepadButtons;
+    // Channels this screen started that have neither completed nor been stopped, per asset.
+    std::map<std::string, std::vector<std::shared_ptr<platform::SoundChannel>>> playingSounds;
+    // What pauseSounds remembered; none when nothing waits to be resumed.
+    std::optional<std::map<std::string, std::vector<PauseRecord>>> pausedSounds;
+
+    virtual void keyDown(int32_t keyCode, int32_t modifier);
+    virtual void keyUp(int32_t keyCode, int32_t modifier);
+    virtual void gamepadButtonDown(int32_t button);
+    virtual void gamepadButtonUp(int32_t button);
+    // dt in seconds since the previous frame.
+    virtual void update(double dt);
+    virtual void render();
+
+    // Every stick event of every pad; applies the threshold.
+    void gamepadAxis(int32_t axis, double value);
+
+    // -1, 0 or 1 from the held keys: D - A, W - S, right arrow - left arrow.
+    double keyMovementX() const;
+    double keyMovementY() const;
+    double keyDirectionX() const;
+    // The keyboard getter in KEYBOARD mode, the stored stick value in GAMEPAD mode.
+    double inputMovementX() const;
+    double inputMovementY() const;
+    double inputDirectionX() const;
+
+    // Starts the asset's sound (startTime ms, loops as Sound::play counts them, volume
+    // and pan) and records the channel until it completes or is stopped. None, and
+    // nothing recorded, when the asset is missing or 32 channels already play.
+    std::shared_ptr<platform::SoundChannel> playSound(const std::string& name,
+                                                      std::optional<double> startTime = std::nullopt,
+                                                      std::optional<int> loops = std::nullopt,
+                                                      std::optional<platform::SoundTransform> transform = std::nullopt);
+    // Stops the channel if this screen recorded it; a channel it does not know (it
+    // completed, or was replaced by its resumed copy) is left alone.
+    void stopSound(const std::shared_ptr<platform::SoundChannel>& channel);
+    // Called by Main::setState only.
+    void pauseSounds();
+    void resumeSounds();
+
+private:
+    bool held(int32_t keyCode) const;
+};

@@ -1,0 +1,56 @@
+// A native table for shell tests: a clock the test sets, an event queue it fills, a
+// window that shows nothing, and an Ogg "decoder" that returns silence of a given
+// length whatever the bytes (so the mixer has something to play).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+
+#include "platform/Native.h"
+
+namespace fake {
+
+inline uint32_t ms = 0;
+inline std::deque<LimeEvent> events;
+// Length of every decoded sound, in frames at 44100 Hz stereo.
+inline int64_t soundFrames = 44100 * 3;
+
+inline LimeEvent event(int32_t type, int32_t pad = 0, int32_t code = 0, double value = 0, const char* text = "") {
+    LimeEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.pad = pad;
+    e.code = code;
+    e.value = value;
+    std::strncpy(e.text, text, sizeof e.text - 1);
+    return e;
+}
+
+inline void install() {
+    ms = 0;
+    events.clear();
+    LimeApi api{};
+    api.init = [] { return 0; };
+    api.window_create = [](const LimeWindowAttributes*) { return 0; };
+    api.window_size = [](int32_t* w, int32_t* h) { *w = 320; *h = 320; };
+    api.poll_event = [](LimeEvent* e) {
+        if (events.empty()) return 0;
+        *e = events.front();
+        events.pop_front();
+        return 1;
+    };
+    api.ticks = [] { return ms; };
+    api.ticks_precise = [] { return ms / 1000.0; };
+    api.sleep_ms = [](uint32_t d) { ms += d; };
+    api.decode_ogg = [](const uint8_t*, int64_t, int32_t* channels, int32_t* rate, int64_t* frames) -> float* {
+        *channels = 2;
+        *rate = 44100;
+        *frames = soundFrames;
+        return static_cast<float*>(std::calloc(size_t(soundFrames) * 2, sizeof(float)));
+    };
+    api.free_buffer = [](void* p) { std::free(p); };
+    platform::installNative(api);
+}
+
+}  // namespace fake

@@ -1,0 +1,102 @@
+// The root's frame loop: the time step of the first frame is measured from the
+// moment the root joined the stage, a screen switched to in update is drawn in that
+// same frame, two frame events in one millisecond give dt 0; and the start-up's own
+// steps (scale 10, the root inside the stage's first container).
+#include "ShellFixture.h"
+
+#include "platform/Event.h"
+#include "platform/Sprite.h"
+
+using platform::Event;
+
+TEST_F(ShellTest, FirstStepIsMeasuredFromJoiningTheStage) {
+    fake::ms = 5000;  // the process has run a while before the root exists
+    start();
+    auto a = screen("A");
+    root->setState(a);
+    fake::ms = 5016;
+    app->runFrame();
+    fake::ms = 5049;
+    app->runFrame();
+    ASSERT_EQ(2u, a->dts.size());
+    EXPECT_DOUBLE_EQ(0.016, a->dts[0]);
+    EXPECT_DOUBLE_EQ(0.033, a->dts[1]);
+}
+
+TEST_F(ShellTest, ScreenSwitchedToInUpdateIsRenderedInThatFrame) {
+    start();
+    auto a = screen("A");
+    auto b = screen("B");
+    a->onUpdate = [&] { Main::instance()->setState(b); };
+    root->setState(a);
+    log.clear();
+    fake::ms += 16;
+    app->runFrame();
+    EXPECT_EQ((std::vector<std::string>{"A update", "B render"}), log);
+    log.clear();
+    fake::ms += 16;
+    app->runFrame();
+    EXPECT_EQ((std::vector<std::string>{"B update", "B render"}), log);
+}
+
+TEST_F(ShellTest, TwoFrameEventsInOneMillisecondGiveZeroStep) {
+    start();
+    auto a = screen("A");
+    root->setState(a);
+    fake::ms = 100;
+    root->dispatchEvent(Event(Event::ENTER_FRAME));
+    root->dispatchEvent(Event(Event::ENTER_FRAME));
+    fake::ms = 3100;  // a stall: one large step, not clamped
+    root->dispatchEvent(Event(Event::ENTER_FRAME));
+    ASSERT_EQ(3u, a->dts.size());
+    EXPECT_DOUBLE_EQ(0.0, a->dts[1]);
+    EXPECT_DOUBLE_EQ(3.0, a->dts[2]);
+}
+
+TEST_F(ShellTest, StartUpPutsTheScaledRootIntoTheStagesFirstContainer) {
+    struct Case {
+        const char* name;
+        bool stageHasContainer;
+    };
+    for (const Case& c : {Case{"new container", false}, Case{"existing container", true}}) {
+        fake::install();
+        platform::Gamepad::reset();
+        app = std::make_unique<platform::Application>();
+        window = &app->createWindow(ApplicationMain::windowAttributes());
+        std::shared_ptr<platform::Sprite> existing;
+        if (c.stageHasContainer) {
+            existing = std::make_shared<platform::Sprite>();
+            window->stage()->addChild(existing);
+        }
+        int resizes = 0;
+        auto onResize = platform::listener([&](Event&) { ++resizes; });
+        window->stage()->addEventListener(Event::RESIZE, onResize);
+        ApplicationMain::start(*window->stage());
+        ASSERT_EQ(1, window->stage()->numChildren()) << c.name;
+        auto container = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(window->stage()->getChildAt(0));
+        ASSERT_TRUE(container) << c.name;
+        if (existing) {
+            EXPECT_EQ(existing, container) << c.name;
+        }
+        auto main = std::dynamic_pointer_cast<Main>(container->getChildAt(0));
+        ASSERT_TRUE(main) << c.name;
+        EXPECT_EQ(main.get(), Main::instance()) << c.name;
+        EXPECT_EQ(10, main->scaleX()) << c.name;
+        EXPECT_EQ(10, main->scaleY()) << c.name;
+        EXPECT_TRUE(main->currentState()) << c.name;
+        EXPECT_EQ(1, resizes) << c.name;
+    }
+}
+
+TEST_F(ShellTest, BuiltInWindowIs320SquareQuendrixResizable60FpsNoVsyncBlack) {
+    auto a = ApplicationMain::windowAttributes();
+    EXPECT_EQ(320, a.width);
+    EXPECT_EQ(320, a.height);
+    EXPECT_EQ("Quendrix", a.title);
+    EXPECT_TRUE(a.resizable);
+    EXPECT_FALSE(a.fullscreen);
+    EXPECT_FALSE(a.x.has_value());
+    EXPECT_EQ(60, a.frameRate);
+    EXPECT_FALSE(a.context.vsync);
+    EXPECT_EQ(0u, a.context.background);
+}

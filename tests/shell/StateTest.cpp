@@ -1,0 +1,178 @@
+// Screens and their input and sounds: only the current screen hears input, held keys
+// survive a screen change, every gamepad is routed, the stick threshold, and sounds
+// paused on leaving come back as new channels from where they were.
+#include "ShellFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/AssetLibrary.h"
+#include "platform/Assets.h"
+#include "platform/SoundMixer.h"
+
+namespace {
+
+constexpr int32_t KEY_W = 119;
+constexpr int32_t KEY_S = 115;
+constexpr int32_t KEY_ESCAPE = 27;
+const char* LOOP = "assets/sound/loop.ogg";
+
+// A library "default" with one sound (3 s of silence through the fake decoder).
+void registerSoundLibrary() {
+    auto root = std::filesystem::temp_directory_path() / ("shell-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "assets/sound");
+    std::ofstream(root / LOOP) << "not really ogg";
+    std::string error;
+    auto library = platform::AssetLibrary::fromManifestText(
+        R"({"name": "default", "assets": [{"path": "assets/sound/loop.ogg", "type": "SOUND"}]})",
+        root.string() + "/", &error);
+    ASSERT_TRUE(library) << error;
+    library->load();
+    platform::Assets::registerLibrary("default", library);
+}
+
+// Moves the fake clock and lets the mixer follow it, 100 ms at a time.
+void advance(uint32_t ms) {
+    for (uint32_t done = 0; done < ms; done += 100) {
+        fake::ms += std::min<uint32_t>(100, ms - done);
+        platform::SoundMixer::update(fake::ms);
+    }
+}
+
+}  // namespace
+
+TEST_F(ShellTest, OnlyTheCurrentScreenGetsInputAndHeldKeysSurviveAChange) {
+    start();
+    auto game = screen("game");
+    auto pause = screen("pause");
+    root->setState(game);
+    fake::events = {fake::event(LIME_EVENT_KEY_DOWN, 0, KEY_W)};
+    app->runFrame();
+    root->setState(pause);  // what Escape does on the play screen
+    log.clear();
+    fake::events = {fake::event(LIME_EVENT_KEY_UP, 0, KEY_W), fake::event(LIME_EVENT_KEY_DOWN, 0, KEY_ESCAPE)};
+    app->runFrame();
+    EXPECT_EQ((std::vector<std::string>{"pause keyUp 119", "pause keyDown 27", "pause update", "pause render"}), log);
+    root->setState(game);
+    EXPECT_EQ(1.0, game->keyMovementY()) << "W released while away still reads as held";
+    EXPECT_EQ(InputMode::KEYBOARD, root->lastInputMethod);
+}
+
+TEST_F(ShellTest, KeyMovementFromHeldKeys) {
+    start();
+    auto game = screen("game");
+    root->setState(game);
+    game->keyDown(KEY_W, 0);
+    game->keyDown(KEY_S, 0);
+    EXPECT_EQ(0.0, game->keyMovementY());
+    game->keyUp(KEY_W, 0);
+    EXPECT_EQ(-1.0, game->keyMovementY());
+    game->keyDown(0x4000004F, 0);
+    EXPECT_EQ(1.0, game->keyDirectionX());
+    EXPECT_EQ(1.0, game->inputDirectionX());
+}
+
+TEST_F(ShellTest, TwoGamepadsAreBothRoutedToTheCurrentScreen) {
+    start();
+    auto a = screen("A");
+    root->setState(a);
+    log.clear();
+    testing::internal::CaptureStdout();
+    fake::events = {
+        fake::event(LIME_EVENT_PAD_CONNECT, 1, 0, 0, "First Pad"),
+        fake::event(LIME_EVENT_PAD_CONNECT, 2, 0, 0, "Second Pad"),
+        fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, 0),
+        fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 2, 6),
+        fake::event(LIME_EVENT_PAD_AXIS, 2, 0, 0.75),
+        fake::event(LIME_EVENT_PAD_BUTTON_UP, 1, 0),
+    };
+    app->runFrame();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("code/Main:66: Gamepad connected: First Pad\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("code/Main:66: Gamepad connected: Second Pad\n")) << out;
+    EXPECT_EQ((std::vector<std::string>{"A buttonDown 0", "A buttonDown 6", "A buttonUp 0", "A update", "A render"}),
+              log);
+    EXPECT_EQ(0.75, a->gamepadMovement.x);
+    EXPECT_EQ(InputMode::GAMEPAD, root->lastInputMethod);
+    ASSERT_TRUE(root->activeGamepad);
+    EXPECT_EQ("Second Pad", root->activeGamepad->name());
+}
+
+TEST_F(ShellTest, StickThreshold) {
+    struct Case {
+        const char* name;
+        int32_t axis;
+        double value;
+        double wantMoveX, wantMoveY, wantDirX;
+    };
+    const Case cases[] = {
+        {"below the threshold is 0", 0, 0.2, 0, 0, 0},
+        {"negative below is 0", 1, -0.2, 0, 0, 0},
+        {"exactly 0.25 kept", 0, 0.25, 0.25, 0, 0},
+        {"exactly -0.25 kept", 0, -0.25, -0.25, 0, 0},
+        {"left y is negated", 1, 0.5, 0, -0.5, 0},
+        {"right x", 2, -1.0, 0, 0, -1.0},
+        {"right y changes nothing", 3, 1.0, 0, 0, 0},
+        {"trigger changes nothing", 5, 1.0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        State s;
+        s.keyDown(KEY_W, 0);
+        ASSERT_EQ(InputMode::KEYBOARD, s.inputMode);
+        s.gamepadAxis(c.axis, c.value);
+        EXPECT_EQ(InputMode::GAMEPAD, s.inputMode) << c.name << ": every axis switches the mode";
+        EXPECT_EQ(c.wantMoveX, s.gamepadMovement.x) << c.name;
+        EXPECT_EQ(c.wantMoveY, s.gamepadMovement.y) << c.name;
+        EXPECT_EQ(c.wantDirX, s.gamepadDirection.x) << c.name;
+        EXPECT_EQ(c.wantMoveY, s.inputMovementY()) << c.name << ": held W is ignored in gamepad mode";
+    }
+}
+
+TEST_F(ShellTest, PausedLoopResumesAsANewChannelFromItsPositionAndPlaysOnce) {
+    registerSoundLibrary();
+    platform::SoundMixer::stopAll();
+    platform::SoundMixer::update(fake::ms);
+    start();
+    auto game = screen("game");
+    auto pause = screen("pause");
+    root->setState(game);
+    auto first = game->playSound(LOOP, std::nullopt, 5, platform::SoundTransform(0.5, -0.25));
+    ASSERT_TRUE(first);
+    advance(1500);
+    // Positions move in whole mixing blocks (about 23 ms each).
+    const double pausedAt = first->position();
+    EXPECT_NEAR(1500, pausedAt, 50);
+
+    root->setState(pause);
+    EXPECT_FALSE(first->playing());
+    EXPECT_TRUE(game->playingSounds.empty());
+    ASSERT_TRUE(game->pausedSounds.has_value());
+    ASSERT_EQ(1u, (*game->pausedSounds)[LOOP].size());
+    EXPECT_EQ(pausedAt, (*game->pausedSounds)[LOOP][0].position);
+    advance(1000);  // time spent on the pause screen does not move the paused sound
+
+    root->setState(game);
+    EXPECT_FALSE(game->pausedSounds.has_value());
+    ASSERT_EQ(1u, game->playingSounds[LOOP].size());
+    auto resumed = game->playingSounds[LOOP][0];
+    EXPECT_NE(first, resumed);
+    EXPECT_EQ(pausedAt, resumed->position());
+    EXPECT_EQ(platform::SoundTransform(0.5, -0.25), resumed->soundTransform());
+
+    game->stopSound(first);  // stale: no longer recorded, so nothing is stopped
+    EXPECT_TRUE(resumed->playing());
+
+    advance(1400);
+    EXPECT_TRUE(resumed->playing());
+    advance(400);  // past the 3 s end: the loop count was not kept, so it ends here
+    EXPECT_FALSE(resumed->playing());
+    EXPECT_TRUE(game->playingSounds[LOOP].empty());
+}
+
+TEST_F(ShellTest, MissingSoundRecordsNothing) {
+    start();
+    auto a = screen("A");
+    root->setState(a);
+    EXPECT_EQ(nullptr, a->playSound("assets/sound/none.ogg"));
+    EXPECT_TRUE(a->playingSounds.empty());
+}

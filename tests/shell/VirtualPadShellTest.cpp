@@ -1,0 +1,63 @@
+// The whole shell on the real native module, headless: a virtual gamepad's
+// connection is announced in a diagnostic line, and its buttons and sticks reach the
+// current screen with the controller numbering.
+#include "ShellFixture.h"
+
+#include <cstdlib>
+
+#include "platform/System.h"
+
+TEST(VirtualPadShell, ButtonsAndSticksReachTheCurrentScreen) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::installNative(platform::System::loadNative(QX_MODULE_DIR));
+    platform::Gamepad::reset();
+    std::vector<std::string> log;
+    {
+        platform::Application app;
+        platform::Window& window = app.createWindow(ApplicationMain::windowAttributes());
+        ApplicationMain::start(*window.stage());
+        auto game = std::make_shared<RecordingState>("game", &log);
+        Main::instance()->setState(game);
+
+        testing::internal::CaptureStdout();
+        int32_t device = platform::native().pad_attach_virtual("Virtual Test Pad", 6, 15);
+        ASSERT_GE(device, 0) << platform::native().error();
+        for (int i = 0; i < 20 && platform::Gamepad::devices().empty(); ++i) {
+            app.runFrame();
+            platform::native().sleep_ms(2);
+        }
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, out.find("code/Main:66: Gamepad connected: Virtual Test Pad")) << out;
+
+        const auto& n = platform::native();
+        // The pad reports its state when SDL polls it, once a frame: one change a frame.
+        const std::function<void()> steps[] = {
+            [&] { n.pad_set_virtual_button(device, 0, 1); },   // A
+            [&] { n.pad_set_virtual_button(device, 6, 1); },   // START
+            [&] { n.pad_set_virtual_button(device, 10, 1); },  // right shoulder
+            [&] { n.pad_set_virtual_axis(device, 0, 0.5); },   // left stick x
+            [&] { n.pad_set_virtual_axis(device, 1, -1.0); },  // left stick up
+            [&] { n.pad_set_virtual_axis(device, 2, 0.1); },   // right stick x, inside the dead zone
+            [&] { n.pad_set_virtual_button(device, 0, 0); },
+        };
+        for (const auto& step : steps) {
+            step();
+            app.runFrame();
+        }
+
+        std::vector<std::string> buttons;
+        for (auto& line : log) {
+            if (line.find("button") != std::string::npos) buttons.push_back(line);
+        }
+        EXPECT_EQ((std::vector<std::string>{"game buttonDown 0", "game buttonDown 6", "game buttonDown 10",
+                                            "game buttonUp 0"}),
+                  buttons);
+        EXPECT_NEAR(0.5, game->gamepadMovement.x, 1e-3);
+        EXPECT_NEAR(1.0, game->gamepadMovement.y, 1e-3);
+        EXPECT_EQ(0.0, game->gamepadDirection.x);
+        EXPECT_EQ(InputMode::GAMEPAD, game->inputMode);
+        platform::Gamepad::reset();
+    }
+    platform::native().quit();
+}
