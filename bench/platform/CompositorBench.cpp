@@ -1,0 +1,106 @@
+// Measures drawing the play screen's display list into the 320x320 frame buffer:
+// a root scaled by 10 holding a screen with a 40x40 view bitmap at (-4, -4), a
+// 32x32 mask, a 32x1 meter at alpha 0.5 and a half-transparent fade overlay, plus
+// a menu-like variant whose view sits at alpha 0.3 under a label canvas.
+// Prints milliseconds per frame (median and mean of many frames). Goal: < 0.3 ms.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/BitmapData.h"
+#include "platform/Renderer.h"
+#include "platform/Sprite.h"
+#include "platform/Stage.h"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<BitmapData> noise(int w, int h, bool transparent, uint32_t seed) {
+    auto b = std::make_shared<BitmapData>(w, h, transparent, 0);
+    for (uint32_t& p : b->pixels()) {
+        seed = seed * 1664525u + 1013904223u;
+        p = transparent ? seed : (seed | 0xFF000000u);
+    }
+    return b;
+}
+
+struct Scene {
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(320, 320);
+    std::shared_ptr<Sprite> main = std::make_shared<Sprite>();
+};
+
+Scene playScene() {
+    Scene s;
+    s.main->setScaleX(10);
+    s.main->setScaleY(10);
+    s.stage->addChild(s.main);
+    auto screen = std::make_shared<Sprite>();
+    s.main->addChild(screen);
+    auto view = std::make_shared<Bitmap>(noise(40, 40, false, 1));
+    view->setX(-4);
+    view->setY(-4);
+    screen->addChild(view);
+    auto mask = std::make_shared<Sprite>();
+    mask->graphics().beginFill(0, 1);
+    mask->graphics().drawRect(0, 0, 32, 32);
+    mask->graphics().endFill();
+    screen->setMask(mask);
+    screen->addChild(mask);
+    auto meter = std::make_shared<Bitmap>(noise(32, 1, true, 2));
+    meter->setAlpha(0.5);
+    screen->addChild(meter);
+    screen->setAlpha(0.8);  // the end-of-game fade in progress
+    return s;
+}
+
+Scene menuScene() {
+    Scene s;
+    s.main->setScaleX(10);
+    s.main->setScaleY(10);
+    s.stage->addChild(s.main);
+    auto menu = std::make_shared<Sprite>();
+    s.main->addChild(menu);
+    auto maze = std::make_shared<Sprite>();
+    auto view = std::make_shared<Bitmap>(noise(32, 32, false, 3));
+    view->setAlpha(0.3);
+    maze->addChild(view);
+    menu->addChild(maze);
+    menu->addChild(std::make_shared<Bitmap>(noise(32, 32, true, 4)));  // the label canvas
+    return s;
+}
+
+void measure(const char* name, Scene& scene, int frames) {
+    BitmapData frame(320, 320, false);
+    Renderer renderer;
+    for (int i = 0; i < 50; ++i) renderer.render(*scene.stage, frame);  // warm up
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        renderer.render(*scene.stage, frame);
+        auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    double mean = 0;
+    for (double v : ms) mean += v;
+    mean /= double(ms.size());
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-6s median %.4f ms/frame, mean %.4f ms/frame, p99 %.4f ms/frame (%d frames, goal < 0.3)\n", name,
+                ms[ms.size() / 2], mean, ms[ms.size() * 99 / 100], frames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
+    Scene play = playScene();
+    Scene menu = menuScene();
+    measure("play", play, frames);
+    measure("menu", menu, frames);
+    return 0;
+}

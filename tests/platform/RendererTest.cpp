@@ -1,0 +1,249 @@
+// The compositor: a stage drawn into a frame buffer with nested transforms, alpha,
+// visibility, masks and pixel snapping.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/Bitmap.h"
+#include "platform/BitmapData.h"
+#include "platform/Renderer.h"
+#include "platform/Shape.h"
+#include "platform/Sprite.h"
+#include "platform/Stage.h"
+
+using namespace platform;
+
+namespace {
+
+std::string hex(uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%08X", v);
+    return b;
+}
+
+std::shared_ptr<BitmapData> numbered(int w, int h) {
+    auto b = std::make_shared<BitmapData>(w, h, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b->setPixel32(x, y, 0xFF000000u | (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0x01);
+    return b;
+}
+
+std::shared_ptr<Shape> rect(double x, double y, double w, double h, uint32_t color = 0xFF0000, double alpha = 1.0) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(color, alpha);
+    s->graphics().drawRect(x, y, w, h);
+    s->graphics().endFill();
+    return s;
+}
+
+// The game's arrangement: a root scaled by 10 over a screen holding a 40x40 view at
+// (-4, -4), a 32x32 mask and a 32x1 meter at alpha 0.5.
+struct GameScene {
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(320, 320, 0x000000);
+    std::shared_ptr<Sprite> main = std::make_shared<Sprite>();
+    std::shared_ptr<Sprite> screen = std::make_shared<Sprite>();
+    std::shared_ptr<BitmapData> view = numbered(40, 40);
+    std::shared_ptr<Bitmap> viewBitmap = std::make_shared<Bitmap>(view);
+    std::shared_ptr<Sprite> mask = std::make_shared<Sprite>();
+    std::shared_ptr<BitmapData> meter = std::make_shared<BitmapData>(32, 1, true, 0);
+    std::shared_ptr<Bitmap> meterBitmap = std::make_shared<Bitmap>(meter);
+
+    GameScene() {
+        main->setScaleX(10);
+        main->setScaleY(10);
+        stage->addChild(main);
+        main->addChild(screen);
+        viewBitmap->setX(-4);
+        viewBitmap->setY(-4);
+        screen->addChild(viewBitmap);
+        mask->graphics().beginFill(0, 1);
+        mask->graphics().drawRect(0, 0, 32, 32);
+        mask->graphics().endFill();
+        screen->setMask(mask);
+        screen->addChild(mask);
+        meterBitmap->setAlpha(0.5);
+        screen->addChild(meterBitmap);
+    }
+};
+
+}  // namespace
+
+TEST(Renderer, GameSceneScalesByTenWithMaskAndMeter) {
+    GameScene g;
+    for (int i = 0; i < 3; ++i) g.meter->setPixel32(i, 0, 0xFFFFFF00);
+    BitmapData frame(320, 320, false);
+    Renderer r;
+    r.render(*g.stage, frame);
+    struct Case {
+        const char* name;
+        int x, y;
+        uint32_t want;
+    } cases[] = {
+        {"view pixel 4,5 below the meter", 0, 10, g.view->getPixel32(4, 5)},
+        {"inside a block", 9, 19, g.view->getPixel32(4, 5)},
+        {"last logical pixel", 319, 319, g.view->getPixel32(35, 35)},
+        {"middle", 165, 100, g.view->getPixel32(20, 14)},
+        // Meter row: opaque yellow at alpha 0.5 over the view's pixel (4, 4, 1):
+        // (255 * 128 + 4 * 127) / 255 = 130 = 0x82, (1 * 127) / 255 rounds to 0.
+        {"meter over the view", 5, 5, 0xFF828200},
+        {"meter transparent part", 35, 5, g.view->getPixel32(7, 4)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hex(frame.getPixel32(c.x, c.y)), hex(c.want)) << c.name;
+}
+
+TEST(Renderer, StageColourShowsWhereNothingIsDrawnAndTargetIsClipped) {
+    Stage stage(4, 4, 0x123456);
+    auto s = rect(-10, -10, 12, 12, 0xFFFFFF);  // reaches past the top left
+    stage.addChild(s);
+    BitmapData frame(4, 4, false, 0);
+    Renderer().render(stage, frame);
+    EXPECT_EQ(hex(frame.getPixel32(1, 1)), hex(0xFFFFFFFF));
+    EXPECT_EQ(hex(frame.getPixel32(2, 2)), hex(0xFF123456));
+}
+
+TEST(Renderer, AlphaMultipliesDownTheTreeAndInvisibleSubtreesAreSkipped) {
+    struct Case {
+        const char* name;
+        double outer, inner;
+        bool visible;
+        uint32_t want;
+    } cases[] = {
+        {"opaque", 1, 1, true, 0xFFFFFFFF},
+        {"half of half", 0.5, 0.5, true, 0xFF404040},
+        {"zero", 0, 1, true, 0xFF000000},
+        {"invisible", 1, 1, false, 0xFF000000},
+    };
+    for (const Case& c : cases) {
+        Stage stage(2, 2);
+        auto outer = std::make_shared<Sprite>();
+        auto inner = rect(0, 0, 2, 2, 0xFFFFFF);
+        outer->setAlpha(c.outer);
+        inner->setAlpha(c.inner);
+        outer->setVisible(c.visible);
+        outer->addChild(inner);
+        stage.addChild(outer);
+        BitmapData frame(2, 2, false);
+        Renderer().render(stage, frame);
+        EXPECT_EQ(hex(frame.getPixel32(1, 1)), hex(c.want)) << c.name;
+    }
+}
+
+TEST(Renderer, MasksClipByCoverageAndAreNotDrawn) {
+    struct Case {
+        const char* name;
+        double rotation;               // of the mask
+        std::vector<std::pair<int, int>> shown, hidden;
+    } cases[] = {
+        {"rectangle", 0, {{2, 2}, {5, 5}}, {{1, 1}, {6, 2}, {2, 6}}},
+        // A square turned 45 degrees about its top-left corner at (4, 0): a diamond.
+        {"turned", 45, {{4, 2}, {4, 4}}, {{1, 1}, {7, 1}, {0, 4}}},
+    };
+    for (const Case& c : cases) {
+        Stage stage(8, 8);
+        auto content = rect(0, 0, 8, 8, 0xFFFFFF);
+        auto holder = std::make_shared<Sprite>();
+        holder->addChild(content);
+        std::shared_ptr<Shape> mask;
+        if (c.rotation == 0) {
+            mask = rect(2, 2, 4, 4, 0x00FF00);
+        } else {
+            mask = rect(0, 0, 4, 4, 0x00FF00);
+            mask->setX(4);
+            mask->setRotation(c.rotation);
+        }
+        holder->setMask(mask);
+        stage.addChild(holder);
+        stage.addChild(mask);
+        BitmapData frame(8, 8, false);
+        Renderer().render(stage, frame);
+        for (auto [x, y] : c.shown) EXPECT_EQ(hex(frame.getPixel32(x, y)), hex(0xFFFFFFFF)) << c.name << " " << x << "," << y;
+        for (auto [x, y] : c.hidden) EXPECT_EQ(hex(frame.getPixel32(x, y)), hex(0xFF000000)) << c.name << " " << x << "," << y;
+    }
+}
+
+TEST(Renderer, NestedMasksIntersect) {
+    Stage stage(8, 8);
+    auto outer = std::make_shared<Sprite>();
+    auto inner = std::make_shared<Sprite>();
+    inner->addChild(rect(0, 0, 8, 8, 0xFFFFFF));
+    outer->addChild(inner);
+    stage.addChild(outer);
+    auto m1 = std::make_shared<Sprite>();  // two rectangles: coverage, not one box
+    m1->graphics().beginFill(0);
+    m1->graphics().drawRect(0, 0, 3, 8);
+    m1->graphics().drawRect(5, 0, 3, 8);
+    auto m2 = rect(0, 2, 8, 2);
+    outer->setMask(m1);
+    inner->setMask(m2);
+    BitmapData frame(8, 8, false);
+    Renderer r;
+    for (int pass = 0; pass < 2; ++pass) {  // buffers reused on the second pass
+        r.render(stage, frame);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                bool in = (x < 3 || x >= 5) && (y >= 2 && y < 4);
+                EXPECT_EQ(frame.getPixel32(x, y), in ? 0xFFFFFFFFu : 0xFF000000u) << pass << ": " << x << "," << y;
+            }
+    }
+}
+
+TEST(Renderer, PixelSnapping) {
+    // A bitmap at 0.45 under a scale of 10 starts at target x 4.5: the pixel centre
+    // rule puts it at 4, snapping rounds the placement to 5.
+    struct Case {
+        const char* name;
+        PixelSnapping snapping;
+        double scale, x;
+        int firstColumn;
+    } cases[] = {
+        {"never", PixelSnapping::NEVER, 10, 0.45, 4},
+        {"always", PixelSnapping::ALWAYS, 10, 0.45, 5},
+        {"auto leaves scaled bitmaps", PixelSnapping::AUTO, 10, 0.45, 4},
+        {"auto snaps at 100 %", PixelSnapping::AUTO, 1, 4.5, 5},
+        {"never at 100 %", PixelSnapping::NEVER, 1, 4.5, 4},
+    };
+    for (const Case& c : cases) {
+        Stage stage(20, 1);
+        auto holder = std::make_shared<Sprite>();
+        holder->setScaleX(c.scale);
+        auto bmp = std::make_shared<Bitmap>(std::make_shared<BitmapData>(1, 1, false, 0xFFFFFFFF), c.snapping);
+        bmp->setX(c.x);
+        holder->addChild(bmp);
+        stage.addChild(holder);
+        BitmapData frame(20, 1, false);
+        Renderer().render(stage, frame);
+        int first = -1;
+        for (int x = 0; x < 20 && first < 0; ++x)
+            if (frame.getPixel32(x, 0) == 0xFFFFFFFFu) first = x;
+        EXPECT_EQ(first, c.firstColumn) << c.name;
+    }
+}
+
+TEST(Renderer, TurnedAndFlippedBitmaps) {
+    auto pic = numbered(2, 1);
+    struct Case {
+        const char* name;
+        double rotation, scaleX, x;
+        std::vector<std::tuple<int, int, uint32_t>> expect;
+    } cases[] = {
+        {"quarter turn", 90, 1, 1, {{0, 0, pic->getPixel32(0, 0)}, {0, 1, pic->getPixel32(1, 0)}}},
+        {"half turn", 180, 1, 2, {{1, 0, pic->getPixel32(0, 0)}, {0, 0, pic->getPixel32(1, 0)}, {2, 0, 0}, {0, 1, 0}}},
+        {"mirrored", 0, -1, 2, {{0, 0, pic->getPixel32(1, 0)}, {1, 0, pic->getPixel32(0, 0)}}},
+    };
+    for (const Case& c : cases) {
+        Stage stage(3, 3);
+        auto bmp = std::make_shared<Bitmap>(pic);
+        bmp->setRotation(c.rotation);
+        bmp->setScaleX(c.scaleX);
+        bmp->setX(c.x);
+        if (c.rotation == 180) bmp->setY(1);
+        stage.addChild(bmp);
+        BitmapData frame(3, 3, false, 0);
+        Renderer().render(stage, frame);
+        for (auto [x, y, w] : c.expect) {
+            uint32_t want = w ? w : 0xFF000000u;
+            EXPECT_EQ(hex(frame.getPixel32(x, y)), hex(want)) << c.name << " " << x << "," << y;
+        }
+    }
+}
