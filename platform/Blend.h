@@ -19,16 +19,18 @@ inline uint32_t scaleAlpha(uint32_t src, uint32_t a256) {
     return (a << 24) | (src & 0x00FFFFFFu);
 }
 
-// The source over an opaque background; the result is opaque.
+// The source over an opaque background; the result is opaque. Red and blue go
+// through one multiply in two 16-bit lanes; each lane is rounded like div255.
 inline uint32_t overOpaque(uint32_t dst, uint32_t src) {
     uint32_t sa = src >> 24;
     if (sa == 255) return src;
     if (sa == 0) return dst | 0xFF000000u;
     uint32_t ia = 255 - sa;
-    uint32_t r = div255(((src >> 16) & 0xFF) * sa + ((dst >> 16) & 0xFF) * ia);
-    uint32_t g = div255(((src >> 8) & 0xFF) * sa + ((dst >> 8) & 0xFF) * ia);
-    uint32_t b = div255((src & 0xFF) * sa + (dst & 0xFF) * ia);
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
+    uint32_t rb = (src & 0xFF00FFu) * sa + (dst & 0xFF00FFu) * ia + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    uint32_t g = ((src >> 8) & 0xFFu) * sa + ((dst >> 8) & 0xFFu) * ia + 0x80u;
+    g = ((g + (g >> 8)) >> 8) & 0xFFu;
+    return 0xFF000000u | rb | (g << 8);
 }
 
 // The source over a background that may be transparent.

@@ -102,6 +102,10 @@ protected:
     // The box around what this object itself shows in its own coordinates; none when
     // it shows nothing.
     virtual std::optional<Rectangle> selfBounds() const { return std::nullopt; }
+    // True when everything this object itself shows has its edges on whole units of
+    // its own coordinates, so that drawing it on a coarser whole-number grid and
+    // enlarging gives the same pixels. Objects that draw other shapes say false.
+    virtual bool alignedToUnits() const { return true; }
     // The children, for containers; none for leaves.
     virtual const std::vector<std::shared_ptr<DisplayObject>>* childList() const { return nullptr; }
 

@@ -42,6 +42,20 @@ void Graphics::clear() {
     _filling = false;
 }
 
+bool Graphics::alignedToUnits() const {
+    auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < 1e7; };
+    for (const Fill& f : _fills) {
+        if (f.bitmap) {
+            const Matrix& m = f.matrix;
+            if (m.b != 0 || m.c != 0 || m.a == 0 || m.d == 0 || !whole(m.a) || !whole(m.d) || !whole(m.tx) || !whole(m.ty))
+                return false;
+        }
+        for (const Rectangle& r : f.rects)
+            if (!whole(r.x) || !whole(r.y) || !whole(r.width) || !whole(r.height)) return false;
+    }
+    return true;
+}
+
 std::optional<Rectangle> Graphics::bounds() const {
     std::optional<Rectangle> box;
     for (const Fill& f : _fills) {

@@ -39,6 +39,9 @@ public:
     void clear();
 
     const std::vector<Fill>& fills() const { return _fills; }
+    // Every rectangle edge and bitmap placement on whole units, unscaled or scaled by
+    // whole numbers, unrotated.
+    bool alignedToUnits() const;
     // The box around every rectangle drawn, or none.
     std::optional<Rectangle> bounds() const;
 

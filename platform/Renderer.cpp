@@ -121,13 +121,21 @@ void Renderer::begin(RenderTarget target, std::optional<PixelBox> clip) {
     if (!target.pixels) whole = {};
     _masks.clear();
     _masks.push_back({clip ? clip->intersect(whole) : whole, nullptr});
+    _targetUniform = false;
+    _enlargedCount = 0;
 }
 
 void Renderer::render(const Stage& stage, RenderTarget target) {
     if (!target.pixels) return;
     uint32_t bg = 0xFF000000u | stage.color();
     for (int y = 0; y < target.height; ++y) std::fill_n(target.pixels + size_t(y) * target.stride, target.width, bg);
-    renderTree(stage, target, stage.transformMatrix(), 1.0);
+    begin(target, std::nullopt);
+    _targetUniform = true;
+    _root = &stage;
+    _rootMatrix = stage.transformMatrix();
+    _rootAlpha = 1.0;
+    drawObject(stage, _rootMatrix, 1.0, true);
+    _root = nullptr;
 }
 
 void Renderer::render(const Stage& stage, BitmapData& frame) { render(stage, RenderTarget::of(frame)); }
@@ -163,6 +171,10 @@ void Renderer::drawObject(const DisplayObject& object, const Matrix& parentMatri
             if (!pushMask(*object._mask)) return;
             masked = true;
         }
+    }
+    if (alpha > 0.0 && _mayEnlarge && !_enlarging && drawEnlarged(object, m, alpha)) {
+        if (masked) popMask();
+        return;
     }
     if (alpha > 0.0) {
         RenderState state{m, alpha, BlendMode::NORMAL, nullptr};
@@ -282,6 +294,7 @@ void Renderer::drawFill(const Graphics::Fill& fill, const RenderState& state) {
 }
 
 void Renderer::drawQuad(const Rectangle& local, const Source& source, const RenderState& state) {
+    _targetUniform = false;
     if (_masks.empty() || _masks.back().box.empty() || !(local.width > 0) || !(local.height > 0)) return;
     uint32_t a256 = static_cast<uint32_t>(std::lround(std::clamp(state.alpha, 0.0, 1.0) * 256.0));
     bool normal = isNormal(state.blend);
@@ -368,6 +381,133 @@ void Renderer::drawGeneral(const Rectangle& local, const Source& source, const M
             op(dst[x], source.pixels[size_t(sy) * source.width + sx]);
         }
     }
+}
+
+// --- the enlarged path ---------------------------------------------------------------
+
+namespace {
+
+bool whole(double v) { return v == std::floor(v) && std::abs(v) < 1e7; }
+
+bool unitMatrix(const Matrix& m) {
+    return m.b == 0.0 && m.c == 0.0 && m.a != 0.0 && m.d != 0.0 && whole(m.a) && whole(m.d) && whole(m.tx) &&
+           whole(m.ty);
+}
+
+int floorDiv(int a, int b) { return static_cast<int>(std::floor(double(a) / double(b))); }
+
+}  // namespace
+
+bool Renderer::gridAligned(const DisplayObject& object, const Matrix& rel, const DisplayObject& top, int depth) const {
+    if (depth > 64 || !unitMatrix(rel) || !object.alignedToUnits()) return false;
+    // The top object's own mask is applied around the enlarged picture; masks below
+    // it are drawn on the small grid, so they must hang below it too.
+    if (object._mask && depth > 0) {
+        const DisplayObject& mask = *object._mask;
+        bool below = false;
+        for (const DisplayObject* at = &mask; at && !below; at = at->_parent) below = at == &top;
+        if (!below || !gridAligned(mask, mask.concatenatedMatrix(&top), top, depth + 1)) return false;
+    }
+    if (const auto* children = object.childList()) {
+        for (const auto& child : *children) {
+            if (!child->_visible || child->isMask()) continue;  // not drawn; masks count through their owner
+            Matrix m = child->transformMatrix();
+            m.concat(rel);
+            if (!gridAligned(*child, m, top, depth + 1)) return false;
+        }
+    }
+    return true;
+}
+
+bool Renderer::blocksUniform(const PixelBox& box, int kx, int ky, int tx, int ty) const {
+    for (int y = box.y0; y < box.y1; ++y) {
+        const uint32_t* row = _target.pixels + size_t(y) * _target.stride;
+        int by = ty + floorDiv(y - ty, ky) * ky;  // first row of this block
+        const uint32_t* first = _target.pixels + size_t(std::max(by, box.y0)) * _target.stride;
+        for (int x = box.x0; x < box.x1; ++x) {
+            int bx = std::max(tx + floorDiv(x - tx, kx) * kx, box.x0);
+            if (row[x] != first[bx]) return false;
+        }
+    }
+    return true;
+}
+
+bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double alpha) {
+    if (!unitMatrix(m) || m.a < 1.0 || m.d < 1.0 || (m.a < 2.0 && m.d < 2.0) || m.a > 4096 || m.d > 4096) return false;
+    const MaskLayer clip = _masks.back();
+    if (clip.box.empty()) return true;
+    if (!gridAligned(object, Matrix{}, object, 0)) return false;
+    int kx = int(m.a), ky = int(m.d), tx = int(m.tx), ty = int(m.ty);
+    const PixelBox& box = clip.box;
+    // The small picture starts as the target seen at its grid: valid only where each
+    // block of the target is one colour (the stage colour, typically).
+    if (!_targetUniform && !blocksUniform(box, kx, ky, tx, ty)) return false;
+    int lx0 = floorDiv(box.x0 - tx, kx), lx1 = floorDiv(box.x1 - 1 - tx, kx) + 1;
+    int ly0 = floorDiv(box.y0 - ty, ky), ly1 = floorDiv(box.y1 - 1 - ty, ky) + 1;
+    int lw = lx1 - lx0, lh = ly1 - ly0;
+    _small.resize(size_t(lw) * size_t(lh));
+    for (int Y = 0; Y < lh; ++Y) {
+        int y = std::clamp(ty + (ly0 + Y) * ky, box.y0, box.y1 - 1);
+        for (int X = 0; X < lw; ++X) {
+            int x = std::clamp(tx + (lx0 + X) * kx, box.x0, box.x1 - 1);
+            _small[size_t(Y) * lw + X] = _target.pixels[size_t(y) * _target.stride + x];
+        }
+    }
+
+    // Draw the subtree into the small picture with the object's own units as pixels.
+    RenderTarget saved = _target;
+    const DisplayObject* savedRoot = _root;
+    Matrix savedRootMatrix = _rootMatrix;
+    _savedMasks.swap(_masks);
+    _masks.clear();
+    _masks.push_back({PixelBox{0, 0, lw, lh}, nullptr});
+    _target = RenderTarget{_small.data(), lw, lh, lw, saved.opaque};
+    _root = &object;
+    _rootMatrix = Matrix{1, 0, 0, 1, double(-lx0), double(-ly0)};
+    _enlarging = true;
+    RenderState state{_rootMatrix, alpha, BlendMode::NORMAL, nullptr};
+    object.renderSelf(*this, state);
+    if (const auto* children = object.childList())
+        for (const auto& child : *children) drawObject(*child, _rootMatrix, alpha, false);
+    _enlarging = false;
+    _target = saved;
+    _root = savedRoot;
+    _rootMatrix = savedRootMatrix;
+    _masks.swap(_savedMasks);
+
+    // Enlarge into the clip: each small pixel becomes a kx by ky block.
+    int w = box.x1 - box.x0;
+    _cols.resize(size_t(w));
+    for (int i = 0; i < w; ++i) _cols[size_t(i)] = floorDiv(box.x0 + i - tx, kx) - lx0;
+    const int* cols = _cols.data() - box.x0;
+    int lastRow = -1;
+    const uint32_t* lastDst = nullptr;
+    for (int y = box.y0; y < box.y1; ++y) {
+        int Y = floorDiv(y - ty, ky) - ly0;
+        uint32_t* dst = _target.pixels + size_t(y) * _target.stride;
+        const uint32_t* src = _small.data() + size_t(Y) * lw;
+        if (clip.coverage) {
+            const uint8_t* cov = clip.coverage + size_t(y) * _target.width;
+            for (int x = box.x0; x < box.x1; ++x)
+                if (cov[x]) dst[x] = src[cols[x]];
+            continue;
+        }
+        if (Y == lastRow) {
+            std::copy_n(lastDst + box.x0, w, dst + box.x0);
+        } else {
+            for (int x = box.x0; x < box.x1;) {
+                int X = cols[x];
+                int end = std::min(box.x1, tx + (lx0 + X + 1) * kx);
+                std::fill(dst + x, dst + end, src[X]);
+                x = end;
+            }
+        }
+        lastRow = Y;
+        lastDst = dst;
+    }
+    _targetUniform = false;
+    ++_enlargedCount;
+    return true;
 }
 
 // --- what each kind of display object shows ----------------------------------------

@@ -75,6 +75,12 @@ public:
     void drawBitmapTo(RenderTarget target, const BitmapData& source, const RenderState& state,
                       std::optional<PixelBox> clip = std::nullopt);
 
+    // Whether subtrees under a whole-number scale (the game's 10) may be drawn at
+    // their own grid and enlarged when that gives the same pixels; on by default.
+    void setEnlarging(bool allowed) { _mayEnlarge = allowed; }
+    // How many subtrees the last render or renderTree drew that way.
+    int enlargedCount() const { return _enlargedCount; }
+
     // Drawing primitives for display objects' renderSelf, within the current clip
     // and mask.
     void drawBitmap(const BitmapData& source, const RenderState& state);
@@ -100,6 +106,11 @@ private:
     template <class Op>
     void drawGeneral(const Rectangle& local, const Source& source, const Matrix& m, const Op& op);
     void drawObject(const DisplayObject& object, const Matrix& parentMatrix, double parentAlpha, bool isRoot);
+    // The fast path for a subtree under a whole-number scale whose content all falls
+    // on its own pixel grid: drawn once at that grid's size, then enlarged.
+    bool drawEnlarged(const DisplayObject& object, const Matrix& m, double alpha);
+    bool gridAligned(const DisplayObject& object, const Matrix& rel, const DisplayObject& top, int depth) const;
+    bool blocksUniform(const PixelBox& box, int kx, int ky, int tx, int ty) const;
     bool pushMask(const DisplayObject& mask);
     void popMask() { _masks.pop_back(); }
     void collectCoverage(const DisplayObject& object, const Matrix& toTarget);
@@ -112,6 +123,12 @@ private:
     std::vector<MaskLayer> _masks;                       // the bottom entry is the clip
     std::vector<std::vector<uint8_t>> _coverageBuffers;  // one per mask depth, reused
     std::vector<int> _cols, _rows;                       // reused per draw
+    std::vector<uint32_t> _small;                        // the enlarged path's picture
+    std::vector<MaskLayer> _savedMasks;
+    bool _mayEnlarge = true;
+    int _enlargedCount = 0;
+    bool _enlarging = false;
+    bool _targetUniform = false;                         // only the stage colour so far
     CoverageBuilder _builder;
 };
 

@@ -17,6 +17,7 @@ protected:
     void renderSelf(Renderer& renderer, const RenderState& state) const override;
     void coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const override;
     std::optional<Rectangle> selfBounds() const override { return _graphics.bounds(); }
+    bool alignedToUnits() const override { return _graphics.alignedToUnits(); }
 
 private:
     Graphics _graphics;

@@ -74,9 +74,10 @@ Scene menuScene() {
     return s;
 }
 
-void measure(const char* name, Scene& scene, int frames) {
+void measure(const char* name, Scene& scene, int frames, bool enlarge) {
     BitmapData frame(320, 320, false);
     Renderer renderer;
+    renderer.setEnlarging(enlarge);
     for (int i = 0; i < 50; ++i) renderer.render(*scene.stage, frame);  // warm up
     std::vector<double> ms;
     ms.reserve(size_t(frames));
@@ -90,8 +91,9 @@ void measure(const char* name, Scene& scene, int frames) {
     for (double v : ms) mean += v;
     mean /= double(ms.size());
     std::sort(ms.begin(), ms.end());
-    std::printf("%-6s median %.4f ms/frame, mean %.4f ms/frame, p99 %.4f ms/frame (%d frames, goal < 0.3)\n", name,
-                ms[ms.size() / 2], mean, ms[ms.size() * 99 / 100], frames);
+    std::printf("%-6s median %.4f ms/frame, mean %.4f ms/frame, p99 %.4f ms/frame (%d frames, goal < 0.3)%s\n", name,
+                ms[ms.size() / 2], mean, ms[ms.size() * 99 / 100], frames,
+                renderer.enlargedCount() ? "" : " [direct path]");
 }
 
 }  // namespace
@@ -100,7 +102,10 @@ int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
     Scene play = playScene();
     Scene menu = menuScene();
-    measure("play", play, frames);
-    measure("menu", menu, frames);
+    measure("play", play, frames, true);
+    measure("menu", menu, frames, true);
+    // The same scenes without the enlarged path: what any other scale costs.
+    measure("play", play, frames, false);
+    measure("menu", menu, frames, false);
     return 0;
 }

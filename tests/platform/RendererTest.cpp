@@ -247,3 +247,57 @@ TEST(Renderer, TurnedAndFlippedBitmaps) {
         }
     }
 }
+
+TEST(Renderer, EnlargedDrawingMatchesDirectDrawing) {
+    // Scenes under a scale of 10, each drawn with and without the enlarged path. Where
+    // the whole screen does not fall on the 32x32 grid, smaller subtrees that do (the
+    // meter, a leaf bitmap) still take it.
+    struct Case {
+        const char* name;
+        int enlarged;  // subtrees that take the fast path
+        void (*tweak)(GameScene&);
+    } cases[] = {
+        {"game scene", 1, [](GameScene&) {}},
+        {"faded with shake offset", 1, [](GameScene& g) {
+             g.screen->setAlpha(0.37);
+             g.viewBitmap->setX(-7);
+             g.viewBitmap->setY(-1);
+         }},
+        {"fractional child position", 0, [](GameScene& g) { g.viewBitmap->setX(-3.55); }},
+        {"half-scaled child", 2, [](GameScene& g) { g.meterBitmap->setScaleX(0.5); }},
+        {"turned mask", 1, [](GameScene& g) { g.mask->setRotation(30); }},
+        {"mask with two rectangles", 1, [](GameScene& g) { g.mask->graphics().drawRect(40, 0, 1, 1); }},
+        {"root offset and uneven scale", 1, [](GameScene& g) {
+             g.main->setX(3);
+             g.main->setY(-2);
+             g.main->setScaleY(7);
+         }},
+        {"something fine drawn first", 0, [](GameScene& g) {
+             auto dot = rect(0, 0, 1, 1, 0xFF00FF);
+             g.stage->addChildAt(dot, 0);
+             g.screen->setAlpha(0.5);
+         }},
+        {"bitmap fill with offset", 1, [](GameScene& g) {
+             auto s = std::make_shared<Shape>();
+             s->graphics().beginBitmapFill(numbered(3, 2), Matrix{1, 0, 0, 2, 1, 0}, true);
+             s->graphics().drawRect(2, 3, 9, 7);
+             s->setAlpha(0.6);
+             g.screen->addChild(s);
+         }},
+    };
+    for (const Case& c : cases) {
+        GameScene g;
+        for (int i = 0; i < 5; ++i) g.meter->setPixel32(i, 0, 0xFFFFFF00);
+        c.tweak(g);
+        BitmapData fast(320, 320, false), direct(320, 320, false);
+        Renderer a, b;
+        b.setEnlarging(false);
+        a.render(*g.stage, fast);
+        b.render(*g.stage, direct);
+        int differ = 0;
+        for (size_t i = 0; i < fast.pixels().size(); ++i) differ += fast.pixels()[i] != direct.pixels()[i];
+        EXPECT_EQ(differ, 0) << c.name;
+        EXPECT_EQ(a.enlargedCount(), c.enlarged) << c.name;
+        EXPECT_EQ(b.enlargedCount(), 0) << c.name;
+    }
+}
