@@ -2,6 +2,7 @@
 #include "Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
@@ -96,24 +97,50 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames) {
         voice.position = end;
         return false;
     }
-    for (int i = 0; i < frames; ++i) {
-        // Linear interpolation between the two source frames around the position.
-        const int64_t at = int64_t(voice.position);
-        const float frac = float(voice.position - double(at));
-        const int64_t next = at + 1 < count ? at + 1 : at;
-        float l, r;
-        if (stereo) {
-            float l0 = s[2 * at], r0 = s[2 * at + 1];
-            l = l0 + (float(s[2 * next]) - l0) * frac;
-            r = r0 + (float(s[2 * next + 1]) - r0) * frac;
+    int i = 0;
+    while (i < frames) {
+        // Output frames until this play reaches the end of the sound.
+        const int64_t run = int64_t(std::ceil((end - voice.position) / voice.step));
+        const int n = int(std::min<int64_t>(frames - i, std::max<int64_t>(run, 1)));
+        float* o = out + 2 * i;
+        if (voice.step == 1.0 && voice.position == std::floor(voice.position)) {
+            // Same rate, whole frames: no interpolation.
+            const int16_t* f = s + int64_t(voice.position) * sound.channels;
+            if (stereo) {
+                for (int k = 0; k < n; ++k) {
+                    o[2 * k] += f[2 * k] * gl;
+                    o[2 * k + 1] += f[2 * k + 1] * gr;
+                }
+            } else {
+                for (int k = 0; k < n; ++k) {
+                    o[2 * k] += f[k] * gl;
+                    o[2 * k + 1] += f[k] * gr;
+                }
+            }
+            voice.position += n;
         } else {
-            float m0 = s[at];
-            l = r = m0 + (float(s[next]) - m0) * frac;
+            // Linear interpolation between the two source frames around the position;
+            // the clamp guards against rounding at the last frame.
+            double pos = voice.position;
+            for (int k = 0; k < n; ++k, pos += voice.step) {
+                const int64_t at = std::min<int64_t>(int64_t(pos), count - 1);
+                const float frac = float(pos - double(at));
+                const int64_t next = at + 1 < count ? at + 1 : at;
+                float l, r;
+                if (stereo) {
+                    float l0 = s[2 * at], r0 = s[2 * at + 1];
+                    l = l0 + (float(s[2 * next]) - l0) * frac;
+                    r = r0 + (float(s[2 * next + 1]) - r0) * frac;
+                } else {
+                    float m0 = s[at];
+                    l = r = m0 + (float(s[next]) - m0) * frac;
+                }
+                o[2 * k] += l * gl;
+                o[2 * k + 1] += r * gr;
+            }
+            voice.position = pos;
         }
-        out[2 * i] += l * gl;
-        out[2 * i + 1] += r * gr;
-
-        voice.position += voice.step;
+        i += n;
         if (voice.position >= end) {
             if (voice.playsLeft == 0) {
                 voice.position = end;
