@@ -21,6 +21,11 @@ struct State {
     uint32_t clockStart = 0;
     uint64_t framesByClock = 0;
     std::vector<float> scratch;
+
+    // At process exit the audio thread must stop before the mixer it calls goes away.
+    ~State() {
+        if (device) native().audio_close();
+    }
 };
 
 State& state() {
