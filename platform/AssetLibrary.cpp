@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// Diagnostic lines name this file by its place in the tree, not the build machine's path.
+#define TRACE(message) ::platform::trace("platform/AssetLibrary", __LINE__, (message))
+
 namespace {
 
 // No asset file is allowed to be larger; a bigger one is left unread.
@@ -109,25 +112,25 @@ std::shared_ptr<AssetLibrary> AssetLibrary::fromManifestText(const std::string& 
     for (const auto& entry : *assets) {
         const std::string where = "asset " + std::to_string(index++);
         if (!entry.is_object()) {
-            QX_TRACE("Asset manifest: " + where + " is not an object; left out");
+            TRACE("Asset manifest: " + where + " is not an object; left out");
             continue;
         }
         auto path = entry.find("path");
         auto type = entry.find("type");
         if (path == entry.end() || !path->is_string()) {
-            QX_TRACE("Asset manifest: " + where + " has no \"path\"; left out");
+            TRACE("Asset manifest: " + where + " has no \"path\"; left out");
             continue;
         }
         AssetEntry e;
         e.path = path->get<std::string>();
         if (!isSafePath(e.path)) {
-            QX_TRACE("Asset manifest: path \"" + e.path + "\" is not a plain relative path; left out");
+            TRACE("Asset manifest: path \"" + e.path + "\" is not a plain relative path; left out");
             continue;
         }
         std::optional<AssetType> t;
         if (type != entry.end() && type->is_string()) t = parseType(type->get<std::string>());
         if (!t) {
-            QX_TRACE("Asset manifest: \"" + e.path + "\" has no known \"type\"; read as BINARY");
+            TRACE("Asset manifest: \"" + e.path + "\" has no known \"type\"; read as BINARY");
             t = AssetType::BINARY;
         }
         e.type = *t;
@@ -140,7 +143,7 @@ std::shared_ptr<AssetLibrary> AssetLibrary::fromManifestText(const std::string& 
             e.size = ec ? 0 : int64_t(s);
         }
         if (lib->_items.count(e.path)) {
-            QX_TRACE("Asset manifest: \"" + e.path + "\" is listed twice; the first entry counts");
+            TRACE("Asset manifest: \"" + e.path + "\" is listed twice; the first entry counts");
             continue;
         }
         lib->_items.emplace(e.path, Item{e.type, nullptr, nullptr, nullptr, "not loaded yet"});
@@ -164,11 +167,11 @@ bool AssetLibrary::loadNext() {
             if (!item.sound) {
                 item.soundFailed = true;
                 item.error = why;
-                QX_TRACE("Sound asset \"" + e.path + "\" cannot be decoded: " + why);
+                TRACE("Sound asset \"" + e.path + "\" cannot be decoded: " + why);
             }
         }
     } else {
-        QX_TRACE("Asset \"" + e.path + "\" cannot be read: " + item.error);
+        TRACE("Asset \"" + e.path + "\" cannot be read: " + item.error);
     }
     _bytesLoaded += e.size;
     return !loaded();
@@ -196,11 +199,11 @@ std::optional<AssetType> AssetLibrary::typeOf(const std::string& path) const {
 const AssetLibrary::Item* AssetLibrary::find(const std::string& path) const {
     auto it = _items.find(path);
     if (it == _items.end()) {
-        QX_TRACE("There is no asset \"" + path + "\"");
+        TRACE("There is no asset \"" + path + "\"");
         return nullptr;
     }
     if (!it->second.bytes) {
-        QX_TRACE("Asset \"" + path + "\" is not available: " + it->second.error);
+        TRACE("Asset \"" + path + "\" is not available: " + it->second.error);
         return nullptr;
     }
     return &it->second;
@@ -223,7 +226,7 @@ std::shared_ptr<BitmapData> AssetLibrary::getBitmapData(const std::string& path,
     Item& item = _items.at(path);
     if (useCache && item.bitmap) return item.bitmap;
     if (useCache && item.imageFailed) {
-        QX_TRACE("Image asset \"" + path + "\" cannot be decoded: " + item.error);
+        TRACE("Image asset \"" + path + "\" cannot be decoded: " + item.error);
         return nullptr;
     }
     std::string why;
@@ -233,7 +236,7 @@ std::shared_ptr<BitmapData> AssetLibrary::getBitmapData(const std::string& path,
             item.imageFailed = true;
             item.error = why;
         }
-        QX_TRACE("Image asset \"" + path + "\" cannot be decoded: " + why);
+        TRACE("Image asset \"" + path + "\" cannot be decoded: " + why);
         return nullptr;
     }
     if (useCache) item.bitmap = bitmap;
@@ -254,7 +257,7 @@ std::shared_ptr<Sound> AssetLibrary::getSound(const std::string& path, bool useC
         }
     }
     if (!item.sound) {
-        QX_TRACE("Sound asset \"" + path + "\" cannot be decoded: " + item.error);
+        TRACE("Sound asset \"" + path + "\" cannot be decoded: " + item.error);
         return nullptr;
     }
     return useCache ? item.sound : std::make_shared<Sound>(item.sound->data());

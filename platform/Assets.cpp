@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// Diagnostic lines name this file by its place in the tree, not the build machine's path.
+#define TRACE(message) ::platform::trace("platform/Assets", __LINE__, (message))
+
 namespace {
 
 std::map<std::string, std::shared_ptr<AssetLibrary>>& libraries() {
@@ -28,7 +31,7 @@ std::pair<AssetLibrary*, std::string> resolve(const std::string& id) {
     auto [name, path] = split(id);
     auto it = libraries().find(name);
     if (it == libraries().end()) {
-        QX_TRACE("There is no asset library \"" + name + "\" for \"" + id + "\"");
+        TRACE("There is no asset library \"" + name + "\" for \"" + id + "\"");
         return {nullptr, path};
     }
     return {it->second.get(), path};

@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// Diagnostic lines name this file by its place in the tree, not the build machine's path.
+#define TRACE(message) ::platform::trace("platform/SoundMixer", __LINE__, (message))
+
 namespace {
 
 // Game-thread state: the channels that play, by voice, kept alive until they end.
@@ -81,7 +84,7 @@ bool SoundMixer::openDevice() {
     if (s.device) return true;
     const LimeApi& api = native();
     if (api.audio_open(audioCallback, &s.mixer) != 0) {
-        QX_TRACE(std::string("No audio device (") + api.error() + "): sounds follow the clock, silently");
+        TRACE(std::string("No audio device (") + api.error() + "): sounds follow the clock, silently");
         return false;
     }
     s.device = true;

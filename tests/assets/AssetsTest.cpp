@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -186,8 +187,8 @@ TEST_F(AssetsTest, MissingAssetsGiveNoneAndADiagnosticLine) {
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(gave) << c.name;
         // One line "file:line: message" that names the asset.
-        EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << c.name << ": " << out;
-        EXPECT_NE(std::string::npos, out.find(".cpp:")) << c.name << ": " << out;
+        static const std::regex line(R"(platform/Assets?(Library)?:[0-9]+: [^\n]+\n)");
+        EXPECT_TRUE(std::regex_match(out, line)) << c.name << ": " << out;
         EXPECT_NE(std::string::npos, out.find(c.id.substr(c.id.find(':') + 1))) << c.name << ": " << out;
     }
 }
