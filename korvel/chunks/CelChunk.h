@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "korvel/chunks/CelExtraChunk.h"
+#include "korvel/chunks/CelType.h"
 #include "korvel/chunks/Chunk.h"
 
 namespace korvel::chunks {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "korvel/chunks/Chunk.h"
+#include "korvel/chunks/LayerFlags.h"
 
 namespace korvel::chunks {
 
