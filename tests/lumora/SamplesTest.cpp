@@ -90,6 +90,7 @@ TEST_F(Samples, EverySampleWithFramesBuildsAPlayer) {
                 EXPECT_EQ(sprite->get_frames().size(), copy->get_frames().size()) << name << " slice " << sliceName;
             }
             ++built;
+            std::cerr << "[ BUILT    ] " << name << ": " << sprite->get_frames().size() << " frames\n";
         } catch (const std::exception& e) {
             ADD_FAILURE() << name << ": " << e.what();
         }
@@ -145,6 +146,7 @@ TEST_F(Samples, ComposedFramesEqualTheEditorsRenders) {
             }
         }
         EXPECT_EQ(0, mismatches) << name;
+        if (mismatches == 0) std::cout << "[ MATCHED  ] " << name << "\n";
         ++compared;
     }
     EXPECT_GT(compared, 0);
