@@ -78,7 +78,10 @@ void lime_quit(void) {
     lime_audio_close();
     lime_window_close();
     closePads();
-    SDL_Quit();
+    // The video subsystem stays: quitting it unloads the X11 libraries SDL opened,
+    // which turns their process-long allocations into "leaks" for the leak checker.
+    // The process is ending anyway, and the window is already closed.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
     g_started = false;
 }
 

@@ -37,9 +37,11 @@ echo "e2e: no module: exit 255 and the error text"
 cat > "$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 set -euo pipefail
-game=$1; work=$2
+game=$1; work=$2; supp=$3
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 export SDL_AUDIODRIVER=dummy
+# Under the sanitizer build: leaks of system libraries are not ours to fix.
+export LSAN_OPTIONS="suppressions=$supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 start_game() {  # args: log file, options...
   local log=$1; shift
@@ -56,11 +58,12 @@ start_game() {  # args: log file, options...
   sleep 0.5  # let the game reach its frame loop
 }
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
-stop_game() {
+stop_game() {  # args: log file
+  local log=$1
   kill -TERM "$pid"
   local code=0
   wait "$pid" || code=$?
-  [ "$code" = 0 ] || fail "exit code $code after SIGTERM, want 0"
+  [ "$code" = 0 ] || { tail -40 "$log" >&2; fail "exit code $code after SIGTERM, want 0"; }
 }
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
@@ -90,14 +93,14 @@ case "$bg" in
   *) fail "background is $bg, want srgb(16,16,24)" ;;
 esac
 echo "e2e: screenshot shows the held key"
-stop_game
+stop_game "$work/game.log"
 echo "e2e: SIGTERM ends the game with exit code 0"
 
 start_game "$work/wide.log" --window-width=640
 [ "$(size_of "$wid")" = 640x320 ] || fail "with --window-width=640 the window is $(size_of "$wid")"
 echo "e2e: --window-width=640 gives 640x320"
-stop_game
+stop_game "$work/wide.log"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work"
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$(cd "$(dirname "$0")" && pwd)/lsan.supp"
 echo "e2e: 1 passed, 0 failed"
