@@ -5,6 +5,7 @@
 
 #include "korvel/AnimationDirection.h"
 #include "platform/Event.h"
+#include "platform/Stage.h"
 #include "tests/lumora/Fixtures.h"
 
 namespace lumora::test {
@@ -206,11 +207,11 @@ TEST_F(EnterFrame, FrameEventsAdvanceBySpentTime) {
     EXPECT_EQ(0, still->currentFrame());
 
     sprite->set_useEnterFrame(false);
-    now += 500;
+    now += 530;
     platform::EventDispatcher::broadcastEnterFrame();
     EXPECT_EQ(1, sprite->currentFrame()) << "no longer listening";
 
-    sprite->set_useEnterFrame(true);  // takes the clock again: the 500 ms are not made up
+    sprite->set_useEnterFrame(true);  // takes the clock again: the 530 ms are not made up
     now += 60;
     platform::EventDispatcher::broadcastEnterFrame();
     EXPECT_EQ(2, sprite->currentFrame());
@@ -220,9 +221,9 @@ TEST_F(EnterFrame, FrameEventsAdvanceBySpentTime) {
 TEST_F(EnterFrame, AddedToStageTakesTheClockAgain) {
     auto sprite = load(timeline(5), true);
     sprite->play();
-    now += 5000;
-    platform::Event added(platform::Event::ADDED_TO_STAGE);
-    sprite->dispatchEvent(added);
+    now += 5030;
+    auto stage = std::make_shared<platform::Stage>(32, 32);
+    stage->addChild(sprite);  // the 5030 ms off the stage are not counted
     now += 150;
     platform::EventDispatcher::broadcastEnterFrame();
     EXPECT_EQ(1, sprite->currentFrame());
