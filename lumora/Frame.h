@@ -60,12 +60,15 @@ public:
     // A frame for a spawned sprite: the same picture without a slice, the slice's cut for
     // a plain slice, the pieces rendered at width x height for a nine-slice. Cuts come from
     // and go to the slice's caches. Shares this frame's file frame, layers and tags.
+    // A plain slice without keys cuts an empty 0 x 0 picture.
     Frame copy(Slice* slice = nullptr, std::optional<int> width = {},
                                 std::optional<int> height = {}) const;
 
     // Rebuilds the picture from the pieces at width x height by repeating, never
-    // stretching them; nothing happens at the size already rendered. A frame without
-    // pieces keeps its picture unchanged.
+    // stretching them; nothing happens at the size already rendered, and 0 x 0 keeps no
+    // picture. Each piece is tiled into its area with BitmapData::draw clipped to the
+    // area (the pixels nine bitmap-filled shapes would give); areas whose size comes out
+    // 0 or negative stay empty. A frame without pieces keeps its picture unchanged.
     void render9Slice(int width, int height);
     void resize(int width, int height) { render9Slice(width, height); }
 

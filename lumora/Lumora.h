@@ -56,6 +56,7 @@ public:
     static constexpr size_t MAX_PIXELS = size_t(1) << 27;
 
     // Parses the file; reader errors, and a cel whose pixel data ends early, pass through.
+    // A file without frames gives a sprite without frames, which shows nothing.
     static std::shared_ptr<Lumora> fromBytes(std::span<const uint8_t> bytes,
                                              std::optional<bool> useEnterFrame = std::nullopt);
 
