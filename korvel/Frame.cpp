@@ -7,6 +7,7 @@
 #include "korvel/Trace.h"
 #include "korvel/chunks/CelChunk.h"
 #include "korvel/chunks/CelExtraChunk.h"
+#include "korvel/chunks/ChunkType.h"
 #include "korvel/chunks/UserDataChunk.h"
 
 namespace korvel {
@@ -30,15 +31,18 @@ Frame::Frame(FrameHeader frameHeader, Block body) : header(std::move(frameHeader
             trace("korvel/Frame.cpp", __LINE__, std::string("Error: ") + e.what());
             continue;
         }
-        if (previous) {
+        // The type code picks the candidates; the kind test confirms them.
+        const int type = record->header.type;
+        if (previous && type == chunks::ChunkType::USER_DATA) {
             if (auto userData = std::dynamic_pointer_cast<chunks::UserDataChunk>(record)) {
                 previous->userData = std::move(userData);
-            } else if (auto extra = std::dynamic_pointer_cast<chunks::CelExtraChunk>(record)) {
-                if (auto cel = std::dynamic_pointer_cast<chunks::CelChunk>(previous)) cel->extra = std::move(extra);
             }
+        } else if (previous && type == chunks::ChunkType::CEL_EXTRA) {
+            auto extra = std::dynamic_pointer_cast<chunks::CelExtraChunk>(record);
+            if (auto cel = std::dynamic_pointer_cast<chunks::CelChunk>(previous); cel && extra) cel->extra = std::move(extra);
         }
         chunks.push_back(record);
-        chunkTypes[record->header.type].push_back(record);
+        chunkTypes[type].push_back(record);
         previous = std::move(record);
     }
 }

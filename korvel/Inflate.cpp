@@ -23,6 +23,8 @@ constexpr std::uint64_t SMALL_SLACK = 1024;
 constexpr std::uint64_t FIRST_GUESS_RATIO = 64;
 constexpr std::uint64_t FIRST_GUESS_SLACK = 1u << 20;
 
+// One inflate state per thread, reset for each stream: a file of many small cels
+// would otherwise spend as long setting zlib up as inflating.
 class Inflater {
 public:
     Inflater() {
@@ -31,7 +33,10 @@ public:
     ~Inflater() { inflateEnd(&_zs); }
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
-    z_stream& zs() { return _zs; }
+    z_stream& reset() {
+        if (inflateReset(&_zs) != Z_OK) throw std::bad_alloc();
+        return _zs;
+    }
 
 private:
     z_stream _zs{};
@@ -50,8 +55,8 @@ Bytes inflateZlib(std::span<const std::uint8_t> input, std::uint64_t maxOutput) 
     const std::uint64_t firstGuess = std::uint64_t(input.size()) * FIRST_GUESS_RATIO + FIRST_GUESS_SLACK;
     Bytes out(static_cast<std::size_t>(std::min({maxOutput, ratioBound, firstGuess})));
 
-    Inflater inflater;
-    z_stream& zs = inflater.zs();
+    thread_local Inflater inflater;
+    z_stream& zs = inflater.reset();
     // zlib does not modify the input; its interface is not const-qualified.
     zs.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(input.data()));
     zs.avail_in = static_cast<uInt>(input.size());
