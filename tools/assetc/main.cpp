@@ -77,7 +77,7 @@ std::string compile(const Job& job, const fs::path& out, const PixelContext& pix
     } else {
         SoundRecipe recipe = parseRecipe(source);
         std::vector<float> samples = renderRecipe(recipe, job.source.string());
-        writeOgg(target.string(), samples, recipe.rate);
+        writeOgg(target.string(), samples, recipe.rate, recipe.loop ? 0.8f : 0.5f);
         SoundLevels levels = measureLevels(samples, recipe.rate);
         std::snprintf(line, sizeof line, "%-40s %5.2f s  peak %6.1f dBFS  rms %6.1f  loudest 300 ms %6.1f dBFS%s",
                       job.assetPath.c_str(), recipe.length, levels.peakDb, levels.rmsDb, levels.loudestRmsDb,
