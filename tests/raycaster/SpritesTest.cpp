@@ -119,6 +119,23 @@ TEST(SpriteProjection, TextureFillsTheSquareFromItsTopLeftCorner) {
     EXPECT_EQ(rgb(pic, 17, 20), 0x070002u) << "texel column floor(2 * 4 / 10) = 0, row floor(5 * 4 / 10) = 2";
 }
 
+TEST(SpriteProjection, OnlyColourZeroIsTransparent) {
+    Strip strip;
+    // Texel columns: 0, fully transparent green, half transparent red, opaque blue.
+    auto image = std::make_shared<platform::BitmapData>(4, 1, true, 0);
+    image->setPixel32(1, 0, 0x0000FF00);
+    image->setPixel32(2, 0, 0x80FF0000);
+    image->setPixel32(3, 0, 0xFF0000FF);
+    strip.map->defaultFloorTexture = solid(2, 2, 0xFF808080);  // something to show through
+    strip.add(image, 1.0 + 4.0);  // 10 x 10 at (15, 15): 2.5 columns per texel
+    strip.rc->render();
+    const auto& pic = strip.picture();
+    EXPECT_EQ(rgb(pic, 16, 24), Raycaster::fogColor(0xFF808080, 20.0 / 4) & 0xFFFFFFu) << "colour 0 leaves the floor";
+    EXPECT_EQ(pic.getPixel32(18, 24), 0xFF00FF00u) << "written as it is, alpha or not";
+    EXPECT_EQ(pic.getPixel32(21, 24), 0xFFFF0000u) << "no blending";
+    EXPECT_EQ(pic.getPixel32(23, 24), 0xFF0000FFu);
+}
+
 TEST(SpriteProjection, NearerSpriteIsDrawnOverTheFartherAndColourZeroShowsThrough) {
     Strip strip;
     // The near one's left column is colour 0, its right column red.

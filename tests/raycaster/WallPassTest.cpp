@@ -88,6 +88,22 @@ TEST(WallPass, CentreColumnWithZeroRayYStillFindsTheWallAhead) {
     EXPECT_EQ(room.texX(20, 20), 8) << "hit at y = 4.5, the middle of the face";
 }
 
+TEST(WallPass, ARayThroughAGridCornerStepsTheYAxis) {
+    // Column 3 of 4 has cameraX 0.5, so with a direction of length 0.6 its ray is
+    // exactly (0.6, 0.3); from (1.0, 1.5) it meets the corner (2, 2) of cell (2, 1),
+    // both grid lines equally far. Stepping y first, the ray passes below that wall
+    // and leaves the map; stepping x first it would stop at the wall.
+    auto tex = solid(4, 4, 0xFFFF0000);
+    auto map = std::make_shared<TestMap>(std::vector<std::string>{"....", "..X.", "....", "...."},
+                                         std::map<char, TileInfo>{{'X', wall(tex)}}, platform::Point{1.0, 1.5});
+    Raycaster rc(4, 40, 90.0, map);
+    rc.camera.angle = 0.0;
+    rc.camera.planeDistance = 0.6;
+    rc.render();
+    ASSERT_EQ(rc.camera.rays[3].direction.x, 2 * rc.camera.rays[3].direction.y) << "fixture: an exact tie";
+    EXPECT_EQ(rc.zBuffer[3], INF);
+}
+
 TEST(WallPass, FlatWallAheadHasOneDepthAndOneSliceInEveryColumn) {
     WallRoom room({1.5, 4.5});
     room.rc->render();
