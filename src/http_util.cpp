@@ -1,0 +1,110 @@
+// Plain string work; no allocation beyond the returned texts.
+#include "src/http_util.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace wendle {
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::optional<uint64_t> parseDigits(std::string_view s) {
+    if (s.empty() || s.size() > 19) return std::nullopt;
+    uint64_t v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+const char* const DAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+}  // namespace
+
+bool originAllowed(std::optional<std::string_view> origin, std::string_view host) {
+    if (!origin) return true;
+    // scheme "://" [userinfo "@"] host [":" port] [path...]
+    std::string_view o = *origin;
+    size_t scheme = o.find("://");
+    if (scheme == std::string_view::npos) return false;
+    std::string_view rest = o.substr(scheme + 3);
+    size_t end = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, end);
+    size_t at = authority.rfind('@');
+    if (at != std::string_view::npos) authority = authority.substr(at + 1);
+    if (authority.empty()) return false;
+    return equalsIgnoringAsciiCase(authority, host);
+}
+
+std::string httpDate(std::time_t t) {
+    struct tm tm {};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", DAYS[tm.tm_wday % 7], tm.tm_mday,
+                  MONTHS[tm.tm_mon % 12], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+std::optional<std::time_t> parseHttpDate(std::string_view text) {
+    static const char* const FORMATS[] = {
+        "%a, %d %b %Y %H:%M:%S GMT",  // IMF-fixdate
+        "%A, %d-%b-%y %H:%M:%S GMT",  // RFC 850
+        "%a %b %e %H:%M:%S %Y",       // asctime
+    };
+    std::string s(trim(text));
+    for (const char* format : FORMATS) {
+        struct tm tm {};
+        const char* end = ::strptime(s.c_str(), format, &tm);
+        if (end && *end == '\0') return ::timegm(&tm);
+    }
+    return std::nullopt;
+}
+
+ByteRange parseRange(std::string_view header, uint64_t size) {
+    ByteRange whole;
+    std::string_view h = trim(header);
+    if (h.size() < 6 || !equalsIgnoringAsciiCase(h.substr(0, 6), "bytes=")) return whole;
+    std::string_view spec = trim(h.substr(6));
+    if (spec.find(',') != std::string_view::npos) return whole;  // several ranges: send it all
+    size_t dash = spec.find('-');
+    if (dash == std::string_view::npos) return whole;
+    std::string_view a = trim(spec.substr(0, dash)), b = trim(spec.substr(dash + 1));
+    ByteRange out;
+    out.kind = ByteRange::Kind::PART;
+    if (a.empty()) {  // the last n bytes
+        auto n = parseDigits(b);
+        if (!n) return whole;
+        if (*n == 0 || size == 0) return ByteRange{ByteRange::Kind::UNSATISFIABLE, 0, 0};
+        out.length = std::min(*n, size);
+        out.first = size - out.length;
+        return out;
+    }
+    auto first = parseDigits(a);
+    if (!first) return whole;
+    std::optional<uint64_t> last;
+    if (!b.empty()) {
+        last = parseDigits(b);
+        if (!last || *last < *first) return whole;
+    }
+    if (*first >= size) return ByteRange{ByteRange::Kind::UNSATISFIABLE, 0, 0};
+    uint64_t end = last ? std::min(*last, size - 1) : size - 1;
+    out.first = *first;
+    out.length = end - *first + 1;
+    return out;
+}
+
+}  // namespace wendle

@@ -1,0 +1,34 @@
+// Small HTTP rules kept apart from the HTTP library so that tests and fuzz targets
+// reach them directly: the WebSocket origin check, HTTP dates and byte ranges.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wendle {
+
+// The upgrade's origin check: no Origin header (none) is accepted, and so is an
+// Origin whose host part (host and port as written there) equals Host, compared
+// without regard to ASCII letter case. Everything else is refused.
+bool originAllowed(std::optional<std::string_view> origin, std::string_view host);
+
+// "Sun, 06 Nov 1994 08:49:37 GMT".
+std::string httpDate(std::time_t t);
+// The three date forms HTTP allows (IMF-fixdate, RFC 850, asctime); none if unreadable.
+std::optional<std::time_t> parseHttpDate(std::string_view text);
+
+// One "Range" header against a file of `size` bytes.
+struct ByteRange {
+    enum class Kind { WHOLE, PART, UNSATISFIABLE } kind = Kind::WHOLE;
+    uint64_t first = 0;   // PART: first byte
+    uint64_t length = 0;  // PART: number of bytes
+};
+// A single "bytes=a-b", "bytes=a-" or "bytes=-n" gives PART (or UNSATISFIABLE when
+// it starts past the end, or asks for the last 0 bytes). Anything else — several
+// ranges, another unit, bad syntax — is ignored: WHOLE.
+ByteRange parseRange(std::string_view header, uint64_t size);
+
+}  // namespace wendle

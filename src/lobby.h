@@ -1,0 +1,45 @@
+// The list of live rooms and joining: a new player goes into an open room chosen at
+// random, or into a new room whose loop is then started. Also the connection's two
+// other steps on its room: storing a decoded turn and marking the player over.
+// Locks are always taken in the order roomsLock, a room's Lock, a player's Lock.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "src/player.h"
+#include "src/room.h"
+#include "src/scheduler.h"
+
+namespace wendle {
+
+class Lobby {
+public:
+    // schedulerThreads: how many threads tick the rooms.
+    explicit Lobby(unsigned schedulerThreads = 1);
+
+    // Joins the player (its Id and connection already set). Returns its room, or
+    // none when a new room found no spot for the snake: that room is taken out
+    // again and no room without a loop stays listed.
+    std::shared_ptr<Room> join(const std::shared_ptr<Player>& player, Clock::time_point now = Clock::now());
+    // Stores a decoded turn as the player's pending input.
+    void storeInput(const std::shared_ptr<Room>& room, Player& player, PlayerInput input);
+    // The leave step: the player is over (its snake stays until its connection is dropped).
+    void markOver(const std::shared_ptr<Room>& room, Player& player);
+    // Asks for a tick of the room now (a write to one of its players failed).
+    void wake(const std::shared_ptr<Room>& room) { _scheduler.wake(room); }
+
+    // A copy of the list, for tests and figures.
+    std::vector<std::shared_ptr<Room>> roomsSnapshot();
+    RoomScheduler& scheduler() { return _scheduler; }
+
+private:
+    void roomFinished(const std::shared_ptr<Room>& room);
+
+    std::mutex _roomsLock;
+    std::vector<std::shared_ptr<Room>> _rooms;
+    RoomScheduler _scheduler;  // last: its threads stop before the list goes
+};
+
+}  // namespace wendle

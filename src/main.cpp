@@ -1,0 +1,71 @@
+// wendle-server: reads PORT (80 when unset or empty), seeds the random source,
+// serves ./static and the "/ws" players until listening fails (status 1).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "src/lobby.h"
+#include "src/random.h"
+#include "src/server.h"
+
+#ifdef WENDLE_STATS
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#endif
+
+namespace {
+
+#ifdef WENDLE_STATS
+// The benchmark's build: SIGUSR1 prints the scheduler's figures and resets them.
+void startStatsThread(wendle::Lobby& lobby) {
+    std::thread([&lobby] {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGUSR1);
+        for (;;) {
+            int sig = 0;
+            if (sigwait(&set, &sig) != 0) return;
+            auto s = lobby.scheduler().stats();
+            size_t rooms = lobby.roomsSnapshot().size();
+            std::fprintf(stderr, "stats: rooms=%zu ticks=%llu passes=%llu lateness_p50_ms=%.2f lateness_p99_ms=%.2f\n",
+                         rooms, static_cast<unsigned long long>(s.ticks), static_cast<unsigned long long>(s.passes),
+                         s.latenessPercentileMs(50), s.latenessPercentileMs(99));
+            lobby.scheduler().resetStats();
+        }
+    }).detach();
+}
+#endif
+
+}  // namespace
+
+int main() {
+#ifdef WENDLE_STATS
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);  // before any thread starts
+#endif
+    const char* env = std::getenv("PORT");
+    std::string port = (env && *env) ? env : "80";
+
+    using namespace std::chrono;
+    wendle::seedRandom(static_cast<uint64_t>(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count()));
+
+    wendle::ServerOptions options;
+    options.port = port;
+    // A missing folder is not fatal: every static path is then not found.
+    options.staticRootFd = ::open("./static", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    options.ioThreads = std::max(1u, std::thread::hardware_concurrency());
+
+    wendle::Lobby lobby(1);
+#ifdef WENDLE_STATS
+    startStatsThread(lobby);
+#endif
+    int status = wendle::runServer(options, lobby);
+    std::_Exit(status);  // no orderly shutdown: rooms and connections simply end
+}

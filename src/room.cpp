@@ -1,0 +1,315 @@
+// Rooms and the room loop: one tick applies each player's pending turn, steps the
+// snakes whose interval has passed, handles food and collisions, closes the room
+// when no snake is left alive and hands the state to the broadcast.
+#include "src/room.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "src/connection.h"
+#include "src/log.h"
+#include "src/random.h"
+
+namespace wendle {
+namespace {
+
+// A coordinate wrapped into 0 to size - 1 (callers are at most one grid off).
+int64_t wrap(int64_t v, int64_t size) {
+    if (v < 0) return v + size;
+    if (v >= size) return v % size;
+    return v;
+}
+
+void appendInt(std::string& out, int64_t v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+void appendBool(std::string& out, bool v) { out += v ? "true" : "false"; }
+
+// Ids are decimal digits only, so they need no escaping.
+void appendString(std::string& out, const std::string& s) {
+    out.push_back('"');
+    out += s;
+    out.push_back('"');
+}
+
+constexpr int64_t DUE_AFTER_MS = 1000;  // a message is due when the last is older than this
+
+}  // namespace
+
+std::shared_ptr<Room> NewRoom() {
+    auto room = std::make_shared<Room>();
+    room->Id = randomId();
+    room->Size = GRID_SIZE;
+    room->MaxPlayers = 4;
+    room->IsClosed = false;
+    room->CreatedAt = Clock::now();
+    room->Field.fill(CELL_EMPTY);
+    for (int64_t i = 0; i < room->MaxPlayers; ++i)
+        room->Field[static_cast<size_t>(randomBelow(room->Size * room->Size))] = CELL_FOOD;
+    return room;
+}
+
+FieldCells Room::GetDrawableField() const {
+    FieldCells df = Field;
+    for (const auto& p : Players)
+        for (const XY& c : p->Tail)
+            df[static_cast<size_t>(c.Y * Size + c.X)] = static_cast<int8_t>(p->Color + CELL_SNAKE);
+    return df;
+}
+
+bool Room::MakeNewItem(int64_t item) {
+    const FieldCells df = GetDrawableField();
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        int64_t x = randomBelow(Size);
+        int64_t y = randomBelow(Size);
+        if (df[static_cast<size_t>(x + y * Size)] != CELL_EMPTY) continue;
+        // Refused in the whole 7-row and 7-column band around each head (no wrap).
+        bool nearHead = std::any_of(Players.begin(), Players.end(), [&](const auto& p) {
+            return std::abs(p->X - x) < 4 || std::abs(p->Y - y) < 4;
+        });
+        if (nearHead) continue;
+        Field[static_cast<size_t>(x + y * Size)] = static_cast<int8_t>(item);
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::vector<XY>> Room::GetNewPlayerTail() const {
+    const FieldCells df = GetDrawableField();
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        int64_t x = randomBelow(Size);
+        int64_t y = randomBelow(Size);
+        bool free = true;
+        for (int64_t dy = -3; dy <= 3 && free; ++dy)
+            for (int64_t dx = -3; dx <= 3 && free; ++dx)
+                free = df[static_cast<size_t>(wrap(y + dy, Size) * Size + wrap(x + dx, Size))] == CELL_EMPTY;
+        if (!free) continue;
+        return tailAt(x, y, randomBelow(4));
+    }
+    return std::nullopt;
+}
+
+std::vector<XY> Room::tailAt(int64_t x, int64_t y, int64_t orientation) const {
+    auto cell = [&](int64_t cx, int64_t cy) { return XY{wrap(cx, Size), wrap(cy, Size)}; };
+    switch (orientation) {
+    case 0: return {cell(x, y - 2), cell(x, y - 1), cell(x, y)};
+    case 1: return {cell(x, y + 2), cell(x, y + 1), cell(x, y)};
+    case 2: return {cell(x - 2, y), cell(x - 1, y), cell(x, y)};
+    default: return {cell(x + 2, y), cell(x + 1, y), cell(x, y)};
+    }
+}
+
+XY motionAwayFromBody(const std::vector<XY>& tail, int64_t size) {
+    auto step = [size](int64_t from, int64_t to) { return (to - from + size + 1) % size - 1; };
+    return XY{step(tail[1].X, tail[0].X), step(tail[1].Y, tail[0].Y)};
+}
+
+std::optional<std::vector<int64_t>> Room::GetAvailableColors() const {
+    std::vector<int64_t> free;
+    for (int64_t c = 0; c < 6; ++c) {
+        bool taken = std::any_of(Players.begin(), Players.end(), [&](const auto& p) { return p->Color == c; });
+        if (!taken) free.push_back(c);
+    }
+    if (free.empty()) return std::nullopt;
+    return free;
+}
+
+void Room::UpdateItems() {
+    std::vector<RoomItem> items;
+    for (int64_t i = 0; i < static_cast<int64_t>(Field.size()); ++i)
+        if (Field[static_cast<size_t>(i)] != CELL_EMPTY) items.push_back(RoomItem{i, Field[static_cast<size_t>(i)]});
+    Items = std::move(items);
+}
+
+void Room::tick(int64_t currTime) {
+    FieldCells df = GetDrawableField();
+    bool hasActivePlayers = false;
+    for (const auto& sp : Players) {
+        Player& p = *sp;
+        p.IsLastTimeUpdated = false;
+        if (!p.GameOver) hasActivePlayers = true;
+
+        // Pending turn: only a turn across the current motion is taken.
+        if (p.LastInput.Direction != 0) {
+            bool turned = false;
+            switch (p.LastInput.Direction) {
+            case 1: if (p.Dx != 0) { p.Dx = 0; p.Dy = -1; turned = true; } break;
+            case 3: if (p.Dx != 0) { p.Dx = 0; p.Dy = 1; turned = true; } break;
+            case 2: if (p.Dy != 0) { p.Dx = 1; p.Dy = 0; turned = true; } break;
+            case 4: if (p.Dy != 0) { p.Dx = -1; p.Dy = 0; turned = true; } break;
+            default: break;
+            }
+            if (turned) p.IsLastTimeUpdated = true;
+            p.LastInput.Direction = 0;
+            df = GetDrawableField();
+        }
+
+        // Step. The drawable field is the one of the tick's start or of the last
+        // pending turn, so it still holds cells that snakes left in this tick.
+        if (currTime - p.UpdatedAt >= p.Speed) {
+            p.UpdatedAt = currTime;
+            int64_t nx = (p.X + Size + p.Dx) % Size;
+            int64_t ny = (p.Y + Size + p.Dy) % Size;
+            size_t at = static_cast<size_t>(ny * Size + nx);
+            int8_t seen = df[at];
+            if (seen == CELL_FOOD) {
+                std::vector<XY> grown;
+                grown.reserve(p.Tail.size() + 1);
+                grown.push_back(XY{nx, ny});
+                grown.insert(grown.end(), p.Tail.begin(), p.Tail.end());
+                p.Tail = std::move(grown);
+                Field[at] = CELL_EMPTY;
+                p.Speed = std::max<int64_t>(p.Speed - 10, 100);
+                p.IsLastTimeUpdated = true;
+                // Placed while X and Y still name the old head.
+                MakeNewItem(CELL_OBSTACLE);
+                MakeNewItem(CELL_FOOD);
+                p.X = nx;
+                p.Y = ny;
+            } else if (seen != CELL_EMPTY) {
+                p.GameOver = true;
+                p.IsLastTimeUpdated = true;
+            } else {
+                for (size_t i = p.Tail.size(); i-- > 1;) p.Tail[i] = p.Tail[i - 1];
+                if (!p.Tail.empty()) p.Tail[0] = XY{nx, ny};
+                p.X = nx;
+                p.Y = ny;
+            }
+        }
+    }
+    if (!IsClosed && !hasActivePlayers) IsClosed = true;
+    SendData(currTime);
+}
+
+void Room::SendData(int64_t currTime) {
+    UpdateItems();
+
+    bool isAnyUpdated = false;
+    for (const auto& p : Players) isAnyUpdated = isAnyUpdated || p->IsLastTimeUpdated;
+
+    // The wire copies and the room part are made once per tick, and only when
+    // someone is due; they are taken before anyone is dropped.
+    std::optional<std::string> encodedRoom;
+    auto roomPart = [&]() -> const std::string& {
+        if (!encodedRoom) {
+            WsDataRoom wire;
+            wire.Id = Id;
+            wire.Items = Items;
+            wire.Size = Size;
+            wire.MaxPlayers = MaxPlayers;
+            wire.IsClosed = IsClosed;
+            wire.Players.reserve(Players.size());
+            for (const auto& p : Players)
+                wire.Players.push_back(WsDataPlayer{p->Id, p->RoomId, p->Color, p->Speed, p->UpdatedAt, p->X, p->Y,
+                                                    p->Dx, p->Dy, p->Tail, p->GameOver});
+            encodedRoom = encodeRoom(wire);
+        }
+        return *encodedRoom;
+    };
+
+    int64_t nextDue = std::numeric_limits<int64_t>::max();
+    bool anyActive = false;
+    std::vector<std::shared_ptr<Player>> stay;
+    stay.reserve(Players.size());
+    for (const auto& sp : Players) {
+        Player& p = *sp;
+        std::lock_guard playerLock(p.Lock);
+        if (!p.connection) continue;  // dropped: its last write failed
+        bool due = isAnyUpdated || currTime - p.LastSendAt > DUE_AFTER_MS;
+        if (due) {
+            WsData data{p.Id, currTime};
+            std::string error;
+            if (!p.connection->send(encodeWsData(data, roomPart()), error)) {
+                p.connection.reset();
+                logLine(error);
+            }
+            p.LastSendAt = currTime;
+        }
+        stay.push_back(sp);
+        anyActive = anyActive || !p.GameOver;
+        nextDue = std::min({nextDue, p.UpdatedAt + p.Speed, p.LastSendAt + DUE_AFTER_MS + 1});
+        if (!p.connection) nextDue = currTime + 1;  // drop it at the next tick
+    }
+    Players = std::move(stay);
+    if (Players.empty()) IsClosed = true;
+    if (!anyActive) nextDue = currTime + 1;  // the next tick closes the room
+    nextDueAt.store(nextDue);
+}
+
+std::string encodeRoom(const WsDataRoom& room) {
+    std::string out;
+    out.reserve(256 + room.Items.size() * 16 + room.Players.size() * 256);
+    out += "{\"id\":";
+    appendString(out, room.Id);
+    out += ",\"items\":[";
+    for (size_t i = 0; i < room.Items.size(); ++i) {
+        if (i) out.push_back(',');
+        out += "{\"i\":";
+        appendInt(out, room.Items[i].Index);
+        out += ",\"t\":";
+        appendInt(out, room.Items[i].Type);
+        out.push_back('}');
+    }
+    out += "],\"size\":";
+    appendInt(out, room.Size);
+    out += ",\"players\":[";
+    for (size_t i = 0; i < room.Players.size(); ++i) {
+        const WsDataPlayer& p = room.Players[i];
+        if (i) out.push_back(',');
+        out += "{\"id\":";
+        appendString(out, p.Id);
+        out += ",\"roomId\":";
+        appendString(out, p.RoomId);
+        out += ",\"color\":";
+        appendInt(out, p.Color);
+        out += ",\"speed\":";
+        appendInt(out, p.Speed);
+        out += ",\"updatedAt\":";
+        appendInt(out, p.UpdatedAt);
+        out += ",\"x\":";
+        appendInt(out, p.X);
+        out += ",\"y\":";
+        appendInt(out, p.Y);
+        out += ",\"dx\":";
+        appendInt(out, p.Dx);
+        out += ",\"dy\":";
+        appendInt(out, p.Dy);
+        out += ",\"tail\":[";
+        for (size_t j = 0; j < p.Tail.size(); ++j) {
+            if (j) out.push_back(',');
+            out += "{\"x\":";
+            appendInt(out, p.Tail[j].X);
+            out += ",\"y\":";
+            appendInt(out, p.Tail[j].Y);
+            out.push_back('}');
+        }
+        out += "],\"gameOver\":";
+        appendBool(out, p.GameOver);
+        out.push_back('}');
+    }
+    out += "],\"maxPlayers\":";
+    appendInt(out, room.MaxPlayers);
+    out += ",\"isClosed\":";
+    appendBool(out, room.IsClosed);
+    out.push_back('}');
+    return out;
+}
+
+std::string encodeWsData(const WsData& data, const std::string& encodedRoom) {
+    std::string out;
+    out.reserve(encodedRoom.size() + 64);
+    out += "{\"playerId\":";
+    appendString(out, data.PlayerId);
+    out += ",\"now\":";
+    appendInt(out, data.Now);
+    out += ",\"room\":";
+    out += encodedRoom;
+    out += "}\n";
+    return out;
+}
+
+}  // namespace wendle
