@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "platform/Renderer.h"
 
@@ -35,6 +37,8 @@ IntRect clip(IntRect r, int w, int h) {
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
     : _width(std::max(0, width)), _height(std::max(0, height)), _transparent(transparent) {
+    if (static_cast<size_t>(_width) * static_cast<size_t>(_height) > MAX_PIXELS)
+        throw std::length_error("BitmapData too large: " + std::to_string(_width) + " x " + std::to_string(_height));
     _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height), fix(fillColor));
 }
 

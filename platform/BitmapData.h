@@ -3,6 +3,7 @@
 // the display objects and caches that show it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,8 +18,12 @@ class DisplayObject;
 
 class BitmapData {
 public:
+    // Largest picture, in pixels (512 MiB of them).
+    static constexpr size_t MAX_PIXELS = size_t(1) << 27;
+
     // Negative sizes count as 0. An opaque bitmap (transparent = false) keeps every
-    // alpha at 0xFF, whatever is written to it.
+    // alpha at 0xFF, whatever is written to it. Throws std::length_error, before
+    // allocating, for more than MAX_PIXELS pixels.
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
     virtual ~BitmapData() = default;
 

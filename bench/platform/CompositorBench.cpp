@@ -2,12 +2,15 @@
 // a root scaled by 10 holding a screen with a 40x40 view bitmap at (-4, -4), a
 // 32x32 mask, a 32x1 meter at alpha 0.5 and a half-transparent fade overlay, plus
 // a menu-like variant whose view sits at alpha 0.3 under a label canvas.
-// Prints milliseconds per frame (median and mean of many frames). Goal: < 0.3 ms.
+// Prints milliseconds per frame (median and mean of many frames) and the heap
+// allocations made while drawing them. Goal: < 0.3 ms, no allocation per frame.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -17,6 +20,18 @@
 #include "platform/Stage.h"
 
 using namespace platform;
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -81,18 +96,20 @@ void measure(const char* name, Scene& scene, int frames, bool enlarge) {
     for (int i = 0; i < 50; ++i) renderer.render(*scene.stage, frame);  // warm up
     std::vector<double> ms;
     ms.reserve(size_t(frames));
+    long before = allocations.load();
     for (int i = 0; i < frames; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         renderer.render(*scene.stage, frame);
         auto t1 = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
+    long allocated = allocations.load() - before;
     double mean = 0;
     for (double v : ms) mean += v;
     mean /= double(ms.size());
     std::sort(ms.begin(), ms.end());
-    std::printf("%-6s median %.4f ms/frame, mean %.4f ms/frame, p99 %.4f ms/frame (%d frames, goal < 0.3)%s\n", name,
-                ms[ms.size() / 2], mean, ms[ms.size() * 99 / 100], frames,
+    std::printf("%-6s median %.4f ms/frame, mean %.4f ms/frame, p99 %.4f ms/frame, %ld allocations (%d frames, goal < 0.3)%s\n",
+                name, ms[ms.size() / 2], mean, ms[ms.size() * 99 / 100], allocated, frames,
                 renderer.enlargedCount() ? "" : " [direct path]");
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/BitmapData.h"
@@ -47,6 +48,9 @@ TEST(BitmapData, ConstructionAndPixelAccess) {
         EXPECT_EQ(d.getPixel32(x, y), 0u) << x << "," << y;
         d.setPixel32(x, y, 0x12345678);  // ignored
     }
+    EXPECT_THROW(BitmapData(65535, 65535), std::length_error);
+    EXPECT_THROW(BitmapData(1 << 30, 1 << 30), std::length_error);
+    EXPECT_EQ(BitmapData(1 << 20, 0).width(), 1 << 20);  // empty is fine
     BitmapData opaque(2, 2, false, 0x00112233);
     EXPECT_EQ(opaque.getPixel32(0, 0), 0xFF112233u);
     opaque.setPixel32(1, 1, 0x00445566);

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for lime_codecs.
+# This may be replaced when dependencies are built.

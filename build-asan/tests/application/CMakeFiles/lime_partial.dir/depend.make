@@ -1,0 +1,2 @@
+# Empty dependencies file for lime_partial.
+# This may be replaced when dependencies are built.
