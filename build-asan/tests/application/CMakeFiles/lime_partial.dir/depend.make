@@ -1,2 +1,0 @@
-# Empty dependencies file for lime_partial.
-# This may be replaced when dependencies are built.
