@@ -222,7 +222,8 @@ bool Renderer::pushMask(const DisplayObject& mask) {
         return true;
     }
     // Any other shape: one byte per target pixel, set where a centre is covered.
-    size_t depth = _masks.size();
+    // Masks around an enlarged subtree stay in use while it is drawn: count them too.
+    size_t depth = _masks.size() + (_enlarging ? _savedMasks.size() : 0);
     if (_coverageBuffers.size() < depth + 1) _coverageBuffers.resize(depth + 1);
     auto& buffer = _coverageBuffers[depth];
     buffer.resize(size_t(_target.width) * size_t(_target.height));

@@ -272,6 +272,15 @@ TEST(Renderer, EnlargedDrawingMatchesDirectDrawing) {
              g.main->setY(-2);
              g.main->setScaleY(7);
          }},
+        {"turned mask around a child with a mask of two rectangles", 1, [](GameScene& g) {
+             g.mask->setRotation(10);
+             auto inner = std::make_shared<Sprite>();
+             inner->graphics().beginFill(0);
+             inner->graphics().drawRect(0, 0, 10, 32);
+             inner->graphics().drawRect(20, 0, 12, 32);
+             g.screen->addChild(inner);
+             g.viewBitmap->setMask(inner);
+         }},
         {"something fine drawn first", 0, [](GameScene& g) {
              auto dot = rect(0, 0, 1, 1, 0xFF00FF);
              g.stage->addChildAt(dot, 0);
@@ -299,5 +308,39 @@ TEST(Renderer, EnlargedDrawingMatchesDirectDrawing) {
         EXPECT_EQ(differ, 0) << c.name;
         EXPECT_EQ(a.enlargedCount(), c.enlarged) << c.name;
         EXPECT_EQ(b.enlargedCount(), 0) << c.name;
+    }
+}
+
+TEST(Renderer, MaskPlacementFollowsTheMasksOwnTransforms) {
+    struct Case {
+        const char* name;
+        bool maskInside;  // a child of the drawn container, or on no display list
+        int firstShown;
+    } cases[] = {
+        // Inside: mask at 3 within the container; the container's own x is not used by draw.
+        {"mask beside the masked object", true, 3},
+        // Outside any list: the mask's own x (5) places it.
+        {"mask on no display list", false, 5},
+    };
+    for (const Case& c : cases) {
+        auto container = std::make_shared<Sprite>();
+        container->setX(100);
+        auto content = rect(0, 0, 10, 1, 0xFFFFFF);
+        container->addChild(content);
+        auto mask = rect(0, 0, 10, 1);
+        if (c.maskInside) {
+            mask->setX(3);
+            container->addChild(mask);
+        } else {
+            mask->setX(5);
+        }
+        content->setMask(mask);
+        BitmapData target(10, 1, false, 0xFF000000);
+        target.draw(*container);
+        int first = -1;
+        for (int x = 0; x < 10 && first < 0; ++x)
+            if (target.getPixel32(x, 0) == 0xFFFFFFFFu) first = x;
+        EXPECT_EQ(first, c.firstShown) << c.name;
+        EXPECT_EQ(target.getPixel32(9, 0), 0xFFFFFFFFu) << c.name;
     }
 }
