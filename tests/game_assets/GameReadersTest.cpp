@@ -1,10 +1,13 @@
 // The built assets read back through the game's own readers: the default library from
-// the manifest with the platform's codecs, and every sprite file through the sprite
-// player, whose composed frames must match what the asset compiler wrote.
+// the manifest with the platform's codecs, both levels through the level loader, and
+// every sprite file through the sprite player, whose composed frames must match what
+// the asset compiler wrote.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "code/game/GameMap.h"
+#include "code/game/tiles/DestructableTile.h"
 #include "lumora/Lumora.h"
 #include "platform/Assets.h"
 #include "platform/Native.h"
@@ -129,5 +132,38 @@ TEST_F(GameReaders, ThePlayerFindsTheTagsAndSlicesTheGameAsksFor) {
         EXPECT_EQ(anim->currentFrame(), int(anim->frames().size()) - 1) << path;
         EXPECT_GE(elapsed, 3000) << path;
         EXPECT_LE(elapsed, 12000) << path;
+    }
+}
+
+TEST_F(GameReaders, TheLevelLoaderBuildsBothLevelsWithEveryImage) {
+    struct Case {
+        const char* path;
+        int minCoins;
+        int breakable;
+    } cases[] = {
+        {"assets/levels/level1.json", 20, 5},
+        {"assets/levels/menu.json", 0, 0},
+    };
+    game::LevelSources sources;
+    sources.images = [](const std::string& path) { return Assets::getBitmapData(path, true); };
+    for (const Case& c : cases) {
+        auto text = Assets::getText(c.path);
+        ASSERT_TRUE(text) << c.path;
+        std::shared_ptr<game::GameMap> map = game::GameMap::fromJson(*text, c.path, sources);
+        ASSERT_TRUE(map) << c.path;
+        EXPECT_GE(map->numCoins, c.minCoins) << c.path;
+        EXPECT_EQ(map->collectedCoins, 0) << c.path;
+        ASSERT_TRUE(map->cameraPosition) << c.path;
+        int breakable = 0;
+        for (int x = 0; x < map->mapWidth; ++x)
+            for (int y = 0; y < map->mapHeight; ++y) {
+                std::optional<raycaster::TileInfo> tile = map->getTile(x, y);
+                ASSERT_TRUE(tile) << c.path << " " << x << "," << y;
+                EXPECT_TRUE(tile->floorTexture && tile->ceilTexture) << c.path << " " << x << "," << y;
+                EXPECT_EQ(tile->wallTexture != nullptr, tile->collision) << c.path << " " << x << "," << y;
+                breakable += dynamic_cast<const game::tiles::DestructableTile*>(map->tiles[size_t(x)][size_t(y)].get()) != nullptr;
+            }
+        EXPECT_GE(breakable, c.breakable) << c.path;
+        EXPECT_FALSE(map->getTile(int(map->cameraPosition->x), int(map->cameraPosition->y))->collision) << c.path;
     }
 }
