@@ -3,7 +3,7 @@
 //   level-preview --run DIR --font FILE --out PREVIEW.png [--scale N]
 // The played level is seen through a 40 x 40 view cut to 32 x 32 (field of view 100)
 // from its start facing the four ways and from a few places in each quarter, with its
-// coins drawn; the menu level through a 32 x 32 view (90) at the menu's alpha 0.3, with
+// coins drawn, then with each world sprite set up one to three cells ahead; the menu level through a 32 x 32 view (90) at the menu's alpha 0.3, with
 // the two labels painted over it as the menu paints them.
 #include <cmath>
 #include <cstdio>
@@ -97,6 +97,30 @@ int main(int argc, char** argv) {
                 row.push_back(picture(*rc.bitmapData(), 4));
             }
             rows.push_back(row);
+
+            // The world's sprites standing in the long east-west corridor, looked at from
+            // one to three cells away, to judge their size and place in the view.
+            struct Thing {
+                const char* path;
+                int frame;
+                double distance;
+            } things[] = {{"assets/sprites/coin.aseprite", 0, 1.0},  {"assets/sprites/coin.aseprite", 0, 2.5},
+                          {"assets/sprites/bomb.aseprite", 4, 1.0},  {"assets/sprites/bomb.aseprite", 7, 1.5},
+                          {"assets/sprites/ghost.aseprite", 0, 1.2}, {"assets/sprites/ghost.aseprite", 2, 3.0},
+                          {"assets/sprites/explosion.ase", 2, 1.5},  {"assets/sprites/explosion.ase", 4, 1.5}};
+            std::vector<Image> world;
+            for (const Thing& t : things) {
+                auto player = lumora::Lumora::fromBytes(*Assets::getBytes(t.path), false);
+                auto sprite = std::make_shared<raycaster::Sprite>(player->frames()[size_t(t.frame)].bitmapData, 8.5 + t.distance, 15.5);
+                rc.sprites.clear();
+                rc.addSprite(sprite);
+                rc.camera.position->x = 8.5;
+                rc.camera.position->y = 15.5;
+                rc.camera.angle = 0.0;
+                rc.render();
+                world.push_back(picture(*rc.bitmapData(), 4));
+            }
+            rows.push_back(world);
         }
         // The menu background with its labels.
         {
@@ -138,7 +162,8 @@ int main(int argc, char** argv) {
             height += label + 32 * scale + pad;
         }
         Image sheet(width, height, 0xFF101014u);
-        const char* titles[] = {"LEVEL1: START, FACING E S W N, THEN THE FOUR QUARTERS", "MENU: AS SHOWN BEHIND THE LABELS"};
+        const char* titles[] = {"LEVEL1: START, FACING E S W N, THEN THE FOUR QUARTERS",
+                                "COIN, BOMB, GHOST AND EXPLOSION ONE TO THREE CELLS AHEAD", "MENU: AS SHOWN BEHIND THE LABELS"};
         int y = pad;
         for (size_t r = 0; r < rows.size(); ++r) {
             font.draw(sheet, titles[r], pad, y, 0xFFE0D8C0u);
