@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "code/game/tiles/DestructableTile.h"
+#include "platform/Assets.h"
 
 namespace game {
 
@@ -187,6 +188,10 @@ private:
 };
 
 }  // namespace
+
+std::shared_ptr<platform::BitmapData> assetImage(const std::string& path) {
+    return platform::Assets::getBitmapData(path, true);
+}
 
 std::optional<raycaster::TileInfo> GameMap::getTile(int32_t x, int32_t y) const {
     if (x < 0 || y < 0 || x >= mapWidth || y >= mapHeight) return std::nullopt;

@@ -28,9 +28,13 @@ public:
 // Gives the image at an asset path ("assets/textures/bricks.png"), or none.
 using ImageLoader = std::function<std::shared_ptr<platform::BitmapData>(const std::string& path)>;
 
+// The game's images: the platform's assets with their cache on, so every cell that
+// names a file shares one image.
+std::shared_ptr<platform::BitmapData> assetImage(const std::string& path);
+
 // Where a level's images and objects come from. Tests pass in-memory ones.
 struct LevelSources {
-    ImageLoader images;
+    ImageLoader images = assetImage;
     LevelObjectFactory objects = makeLevelObject;
 };
 
@@ -58,10 +62,10 @@ public:
     // Builds a map from a level's text. levelName (its path) is only for errors.
     // Throws LevelError for a text that is not JSON or a level that cannot be played.
     static std::shared_ptr<GameMap> fromJson(const std::string& text, const std::string& levelName,
-                                             const LevelSources& sources);
+                                             const LevelSources& sources = {});
     // A walled room of width x height cells with brick borders, made without a level
     // file; no start, no objects.
-    static std::shared_ptr<GameMap> emptyRoom(int32_t width, int32_t height, const ImageLoader& images);
+    static std::shared_ptr<GameMap> emptyRoom(int32_t width, int32_t height, const ImageLoader& images = assetImage);
 };
 
 }  // namespace game

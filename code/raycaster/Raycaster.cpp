@@ -23,10 +23,13 @@ constexpr double PLANE_HALF_WIDTH = 0.6;
 }  // namespace
 
 Raycaster::Raycaster(int32_t screenWidth, int32_t screenHeight, double fov, std::shared_ptr<MapInterface> map)
-    : screenWidth(std::max(0, screenWidth)), screenHeight(std::max(0, screenHeight)), map(std::move(map)) {
+    : platform::Bitmap(std::make_shared<platform::BitmapData>(std::max(0, screenWidth), std::max(0, screenHeight), false)),
+      screenWidth(std::max(0, screenWidth)),
+      screenHeight(std::max(0, screenHeight)),
+      map(std::move(map)),
+      _bitmap(bitmapData()) {
     if (!this->map) throw std::invalid_argument("Raycaster: no map");
     if (!this->map->cameraPosition) throw std::invalid_argument("Raycaster: the map has no camera position");
-    _bitmap = std::make_shared<platform::BitmapData>(this->screenWidth, this->screenHeight, false);
     camera.rays.assign(static_cast<size_t>(this->screenWidth), Ray{});
     camera.position = this->map->cameraPosition;
     zBuffer.assign(static_cast<size_t>(this->screenWidth), 0.0);

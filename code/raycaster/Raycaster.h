@@ -3,7 +3,8 @@
 // time, textured walls one ray per pixel column, then billboard sprites tested
 // against the walls' per-column depth. It also pushes the camera out of walls.
 // It reads the map only through MapInterface and changes nothing in it but the
-// coordinates of the camera position.
+// coordinates of the camera position. It is itself the display object that shows
+// its picture; make it with std::make_shared to place it on the display list.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,12 @@
 #include "code/raycaster/CollisionResult.h"
 #include "code/raycaster/MapInterface.h"
 #include "code/raycaster/Sprite.h"
+#include "platform/Bitmap.h"
 #include "platform/BitmapData.h"
 
 namespace raycaster {
 
-class Raycaster {
+class Raycaster : public platform::Bitmap {
 public:
     // screenWidth x screenHeight pixels, fov in degrees. The map must have a camera
     // position (throws std::invalid_argument otherwise): the camera moves that point.
@@ -63,15 +65,14 @@ public:
     // Draws one frame into the bitmap.
     void render();
 
-    // The picture this renderer draws (opaque, screenWidth x screenHeight).
-    const std::shared_ptr<platform::BitmapData>& bitmapData() const { return _bitmap; }
-
 private:
     void renderFloorCeiling();
     void castFloorRow(int y, const uint8_t* onlyWhere, uint8_t* missing);
     void renderWalls();
     void renderSprites();
 
+    // The picture drawn into (opaque, screenWidth x screenHeight), the one the
+    // Bitmap base shows; held here too so a frame never draws into another one.
     std::shared_ptr<platform::BitmapData> _bitmap;
     // Per column, what the floor pass found no image for (see FloorCeiling.cpp).
     std::vector<uint8_t> _floorMissing;
