@@ -9,5 +9,9 @@ stamp="$dir/node_modules/.package-lock.json"
 if [ -d "$dir/node_modules" ] && [ -f "$stamp" ] && [ ! "$lock" -nt "$stamp" ]; then
   exit 0
 fi
-command -v npm >/dev/null || { echo "server.sh: npm is missing (scripts/deps/server.apt lists it)" >&2; exit 1; }
+if ! command -v npm >/dev/null; then
+  # Debian's nodejs comes without npm; nodesource's carries its own and conflicts with Debian's npm.
+  sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm >/dev/null
+fi
 (cd "$dir" && npm ci --no-audit --no-fund --silent >/dev/null)
