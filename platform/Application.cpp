@@ -2,11 +2,15 @@
 #include "Application.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 #include <stdexcept>
 
 #include "platform/Event.h"
 #include "platform/Gamepad.h"
 #include "platform/Lib.h"
+#include "platform/Log.h"
 #include "platform/Native.h"
 #include "platform/SoundMixer.h"
 #include "platform/Tween.h"
@@ -82,6 +86,9 @@ void Application::runFrame() {
 }
 
 int Application::exec() {
+    // For benchmarks: QX_EXIT_AFTER_FRAMES=N ends the loop (code 0) after N frames.
+    uint64_t exitAfter = 0;
+    if (const char* n = std::getenv("QX_EXIT_AFTER_FRAMES")) exitAfter = std::strtoull(n, nullptr, 10);
     double rate = _window ? _window->frameRate() : 60.0;
     if (!(rate > 0)) rate = 60.0;
     const double period = 1.0 / rate;
@@ -90,6 +97,18 @@ int Application::exec() {
     uint64_t n = 0;
     while (!_exitRequested) {
         runFrame();
+        if (exitAfter > 0) {
+            if (_frames == 1) {
+                // The wall clock, for the start-up benchmark (process start to first frame).
+                timespec ts{};
+                clock_gettime(CLOCK_REALTIME, &ts);
+                QX_TRACE("First frame presented at " + std::to_string(ts.tv_sec) + "." + [&] {
+                    std::string ns = std::to_string(ts.tv_nsec);
+                    return std::string(9 - ns.size(), '0') + ns;
+                }());
+            }
+            if (_frames >= exitAfter) requestExit(0);
+        }
         ++n;
         double deadline = start + double(n) * period;
         double now = native().ticks_precise();

@@ -36,6 +36,7 @@ public:
     LibraryPreloader preloader;
 
     // Runs frames until the window closes or exit() is asked for; returns the exit code.
+    // The environment variable QX_EXIT_AFTER_FRAMES=N ends it after N frames (benchmarks).
     int exec();
     // Ends exec() after the current frame with this code.
     void requestExit(int code);

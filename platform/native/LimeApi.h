@@ -70,9 +70,12 @@ typedef struct LimeApi {
     void (*window_size)(int32_t* width, int32_t* height);
     void (*window_title)(const char* title);
     int32_t (*window_fullscreen)(void);
-    /* Shows a width x height ARGB frame, scaled to the window (nearest neighbour). */
+    /* Shows a width x height ARGB frame, scaled to the window (nearest neighbour).
+     * The pixels must stay valid until the next present or window_close (read_frame
+     * reads them). */
     void (*present)(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchWords);
-    /* Copies what was last presented into out (width * height words) when sizes match; 0 on success. */
+    /* Copies what was last presented into out (width * height words, rows packed) when
+     * sizes match; 0 on success. */
     int32_t (*read_frame)(uint32_t* out, int32_t width, int32_t height);
 
     /* Next queued event, or 0 when none. */

@@ -55,6 +55,10 @@ int32_t lime_init(void) {
     // A window in the background still hears its gamepads (and tests drive virtual
     // pads while no window has focus).
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Present through X11's own shared-memory framebuffer, not through an OpenGL
+    // texture (which on a machine without a GPU means a software GL: far more CPU
+    // and memory for a 320 x 320 picture).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The process is not a screensaver inhibitor; a paused game should let the screen sleep.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!std::getenv("SDL_VIDEODRIVER") && !hasDisplayVariable()) {

@@ -4,7 +4,6 @@
 #include "LimeInternal.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace lime {
 
@@ -12,10 +11,12 @@ namespace {
 
 SDL_Window* g_window = nullptr;
 uint32_t g_background = 0;
-// A copy of the last presented frame, for read_frame (screenshots in tests).
-std::vector<uint32_t> g_lastFrame;
+// The last presented frame, for read_frame (screenshots in tests). Not copied: the
+// caller keeps its frame buffer until the next present (see LimeApi.h).
+const uint32_t* g_lastFrame = nullptr;
 int32_t g_lastWidth = 0;
 int32_t g_lastHeight = 0;
+int32_t g_lastPitch = 0;
 
 }  // namespace
 
@@ -66,6 +67,7 @@ int32_t lime_window_create(const LimeWindowAttributes* a) {
 }
 
 void lime_window_close(void) {
+    g_lastFrame = nullptr;
     if (!g_window) return;
     SDL_DestroyWindow(g_window);
     g_window = nullptr;
@@ -89,12 +91,10 @@ int32_t lime_window_fullscreen(void) {
 
 void lime_present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchWords) {
     if (!pixels || width <= 0 || height <= 0 || pitchWords < width) return;
+    g_lastFrame = pixels;
     g_lastWidth = width;
     g_lastHeight = height;
-    g_lastFrame.resize(size_t(width) * size_t(height));
-    for (int32_t row = 0; row < height; ++row) {
-        std::copy_n(pixels + size_t(row) * size_t(pitchWords), width, g_lastFrame.data() + size_t(row) * size_t(width));
-    }
+    g_lastPitch = pitchWords;
     if (!g_window || headless()) return;
     SDL_Surface* target = SDL_GetWindowSurface(g_window);
     if (!target) return;
@@ -114,10 +114,12 @@ void lime_present(const uint32_t* pixels, int32_t width, int32_t height, int32_t
 }
 
 int32_t lime_read_frame(uint32_t* out, int32_t width, int32_t height) {
-    if (!out || width != g_lastWidth || height != g_lastHeight || g_lastFrame.empty()) {
+    if (!out || !g_lastFrame || width != g_lastWidth || height != g_lastHeight) {
         setError("no presented frame of that size");
         return -1;
     }
-    std::copy(g_lastFrame.begin(), g_lastFrame.end(), out);
+    for (int32_t row = 0; row < height; ++row) {
+        std::copy_n(g_lastFrame + size_t(row) * size_t(g_lastPitch), width, out + size_t(row) * size_t(width));
+    }
     return 0;
 }

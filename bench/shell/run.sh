@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Benchmarks of the running game (by hand; figures on stdout):
+#   - the frame loop at 60 fps on a still screen (the demo screen): the game
+#     process's share of one core in steady state (sampled from /proc over a window
+#     that starts after start-up), headless (SDL's dummy video and audio drivers) and
+#     in a real window under Xvfb; the difference is what presenting to X costs;
+#   - start-up to the first frame: from just before the process starts to the first
+#     presented frame (a diagnostic line when QX_EXIT_AFTER_FRAMES is set), best of 5;
+#   - resident memory (VmRSS) in steady state, and the peak (VmHWM).
+# Usage: bench/shell/run.sh [run folder] [seconds]   (default build/release/run, 10 s)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+run=${1:-$root/build/release/run}
+seconds=${2:-10}
+[ -x "$run/Quendrix" ] || { echo "no $run/Quendrix: build first (scripts/build release)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+game="$work/game"
+mkdir -p "$game/manifest"
+cp "$run/Quendrix" "$run/liblime.so" "$game/"
+[ -d "$run/assets" ] && cp -r "$run/assets" "$game/"
+if [ -f "$run/manifest/default.json" ]; then cp "$run/manifest/default.json" "$game/manifest/"
+else echo '{"name": "default", "assets": []}' > "$game/manifest/default.json"; fi
+
+# The steady-state probe: runs the game, waits 2 s, samples CPU ticks over the
+# window, prints "ticks seconds rss_kb hwm_kb".
+cat > "$work/probe.sh" <<'PROBE'
+#!/usr/bin/env bash
+set -euo pipefail
+game=$1; seconds=$2
+cd "$game"
+QX_EXIT_AFTER_FRAMES=$(( (seconds + 4) * 60 )) SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} ./Quendrix >/dev/null 2>&1 &
+pid=$!
+sleep 2
+a=$(awk '{print $14 + $15}' /proc/$pid/stat)
+sleep "$seconds"
+b=$(awk '{print $14 + $15}' /proc/$pid/stat)
+rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
+hwm=$(awk '/VmHWM/ {print $2}' /proc/$pid/status)
+kill -TERM $pid; wait $pid || true
+echo "$((b - a)) $seconds $rss $hwm"
+PROBE
+chmod +x "$work/probe.sh"
+hz=$(getconf CLK_TCK)
+share() { awk -v hz="$hz" '{ printf "%.2f", $1 / hz * 100 / $2 }' <<<"$1"; }
+mb() { awk -v f="$2" '{ printf "%.1f", $f / 1024 }' <<<"$1"; }
+
+echo "frame loop at 60 fps, still screen, ${seconds} s steady state:"
+h=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "$work/probe.sh" "$game" "$seconds")
+echo "  headless:   $(share "$h") % of one core (goal < 1 %)"
+if command -v xvfb-run >/dev/null; then
+  x=$(xvfb-run -a -s "-screen 0 1024x768x24" "$work/probe.sh" "$game" "$seconds")
+  echo "  under Xvfb: $(share "$x") % of one core (goal < 5 %); presenting to X: $(awk -v a="$(share "$x")" -v b="$(share "$h")" 'BEGIN { printf "%.2f", a - b }') points of it"
+fi
+
+best=""
+for _ in 1 2 3 4 5; do
+  t0=$(date +%s.%N)
+  line=$(cd "$game" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+         QX_EXIT_AFTER_FRAMES=1 ./Quendrix 2>/dev/null | grep "First frame presented at")
+  t1=${line##* }
+  ms=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", (b - a) * 1000 }')
+  if [ -z "$best" ] || awk -v a="$ms" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$ms; fi
+done
+echo "start-up to first frame, headless, best of 5: $best ms (goal < 200 ms)"
+echo "resident memory headless: $(mb "$h" 3) MB now, $(mb "$h" 4) MB peak (goal < 40 MB)"
+[ -n "${x:-}" ] && echo "resident memory under Xvfb: $(mb "$x" 3) MB now, $(mb "$x" 4) MB peak"
+exit 0
