@@ -1,9 +1,12 @@
 // Manifest reading, loading and the per-library caches; see AssetLibrary.h.
 #include "AssetLibrary.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "Log.h"
 #include "Png.h"
@@ -63,6 +66,57 @@ std::string withSlash(std::string root) {
 
 }  // namespace
 
+// Shared by the game thread and the decoding thread, under Decoder::lock.
+struct AssetLibrary::PendingSound {
+    enum class State { WAITING, DECODING, DONE };
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    State state = State::WAITING;
+    std::shared_ptr<Sound> sound;  // null after DONE when decoding failed
+    std::string error;
+};
+
+// One thread that decodes the waiting sounds in manifest order and then ends.
+struct AssetLibrary::Decoder {
+    std::mutex lock;
+    std::condition_variable done;  // a sound became DONE
+    std::vector<std::shared_ptr<PendingSound>> sounds;
+    bool stop = false;
+    std::thread worker;
+
+    // Decodes p unless another thread has taken it; the lock is held on entry and exit.
+    void decode(PendingSound& p, std::unique_lock<std::mutex>& held) {
+        p.state = PendingSound::State::DECODING;
+        held.unlock();
+        std::string error;
+        auto sound = Sound::fromOgg(*p.bytes, &error);
+        held.lock();
+        p.sound = std::move(sound);
+        p.error = std::move(error);
+        p.bytes.reset();
+        p.state = PendingSound::State::DONE;
+        done.notify_all();
+    }
+
+    void run() {
+        std::unique_lock held(lock);
+        for (auto& p : sounds) {
+            if (stop) return;
+            if (p->state == PendingSound::State::WAITING) decode(*p, held);
+        }
+    }
+
+    ~Decoder() {
+        {
+            std::lock_guard guard(lock);
+            stop = true;
+        }
+        if (worker.joinable()) worker.join();
+    }
+};
+
+AssetLibrary::AssetLibrary(Key) : _decoder(std::make_unique<Decoder>()) {}
+AssetLibrary::~AssetLibrary() = default;
+
 bool AssetLibrary::isSafePath(const std::string& path) {
     if (path.empty() || path.front() == '/' || path.back() == '/') return false;
     for (char c : path)
@@ -99,7 +153,7 @@ std::shared_ptr<AssetLibrary> AssetLibrary::fromManifestText(const std::string& 
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return fail("not JSON");
     if (!doc.is_object()) return fail("not a JSON object");
-    auto lib = std::shared_ptr<AssetLibrary>(new AssetLibrary());
+    auto lib = std::make_shared<AssetLibrary>(Key{});
     lib->_root = withSlash(rootPath);
     if (auto it = doc.find("name"); it != doc.end()) {
         if (!it->is_string()) return fail("\"name\" is not a string");
@@ -146,7 +200,7 @@ std::shared_ptr<AssetLibrary> AssetLibrary::fromManifestText(const std::string& 
             TRACE("Asset manifest: \"" + e.path + "\" is listed twice; the first entry counts");
             continue;
         }
-        lib->_items.emplace(e.path, Item{e.type, nullptr, nullptr, nullptr, "not loaded yet"});
+        lib->_items.emplace(e.path, Item{e.type, nullptr, nullptr, nullptr, nullptr, "not loaded yet"});
         lib->_bytesTotal += e.size;
         lib->_entries.push_back(std::move(e));
     }
@@ -162,18 +216,16 @@ bool AssetLibrary::loadNext() {
         item.bytes = bytes;
         item.error.clear();
         if (e.type == AssetType::SOUND) {
-            std::string why;
-            item.sound = Sound::fromOgg(*bytes, &why);
-            if (!item.sound) {
-                item.soundFailed = true;
-                item.error = why;
-                TRACE("Sound asset \"" + e.path + "\" cannot be decoded: " + why);
-            }
+            item.pending = std::make_shared<PendingSound>();
+            item.pending->bytes = bytes;
+            _decoder->sounds.push_back(item.pending);  // the worker does not run yet
         }
     } else {
         TRACE("Asset \"" + e.path + "\" cannot be read: " + item.error);
     }
     _bytesLoaded += e.size;
+    if (loaded() && !_decoder->sounds.empty())
+        _decoder->worker = std::thread([decoder = _decoder.get()] { decoder->run(); });
     return !loaded();
 }
 
@@ -247,6 +299,19 @@ std::shared_ptr<Sound> AssetLibrary::getSound(const std::string& path, bool useC
     const Item* found = find(path);
     if (!found) return nullptr;
     Item& item = _items.at(path);
+    if (item.pending) {
+        std::unique_lock held(_decoder->lock);
+        PendingSound& p = *item.pending;
+        if (p.state == PendingSound::State::WAITING) _decoder->decode(p, held);
+        _decoder->done.wait(held, [&p] { return p.state == PendingSound::State::DONE; });
+        item.sound = p.sound;
+        if (!item.sound) {
+            item.soundFailed = true;
+            item.error = p.error;
+        }
+        held.unlock();
+        item.pending.reset();
+    }
     if (!item.sound && !item.soundFailed) {
         // Listed as another type: decode it on first request.
         std::string why;

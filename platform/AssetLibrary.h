@@ -1,6 +1,9 @@
 // One asset library: the assets that a manifest lists (format: docs/manifest-format.md),
 // read into memory by load() and handed out by path. Pictures are decoded on first
-// request, sounds while loading; both kept in caches. A path the manifest does not
+// request; sounds are decoded by a background thread that starts once every file is
+// read (so the game starts without waiting for them), and a sound asked for before
+// its turn is decoded at once on the caller's thread. Both are cached, decoded once.
+// A path the manifest does not
 // list, or whose file could not be read, is missing: the getters then give none and
 // write a diagnostic line.
 //
@@ -31,7 +34,10 @@ struct AssetEntry {
 };
 
 class AssetLibrary {
+    struct Key {};  // libraries come from a manifest
+
 public:
+    explicit AssetLibrary(Key);
     using Progress = std::function<void(int64_t loaded, int64_t total)>;
 
     // Reads and checks the manifest at manifestPath; the files are not read yet. The
@@ -47,8 +53,12 @@ public:
     const std::string& rootPath() const { return _root; }
     const std::vector<AssetEntry>& entries() const { return _entries; }
 
+    AssetLibrary(const AssetLibrary&) = delete;
+    AssetLibrary& operator=(const AssetLibrary&) = delete;
+    ~AssetLibrary();  // stops the sound decoding (after the sound being decoded)
+
     // Loading, one file per call so a preloader can draw between them: reads the next
-    // file (decoding it when it is a sound); false once every file has been read.
+    // file; false once every file has been read.
     bool loadNext();
     // Reads every remaining file, calling progress after each (and once at the start).
     void load(const Progress& progress = {});
@@ -64,19 +74,24 @@ public:
     // With the cache the same bitmap every time; without it a new one each call (and
     // the cache is left as it is). Null when missing or not a readable PNG.
     std::shared_ptr<BitmapData> getBitmapData(const std::string& path, bool useCache = true);
-    // Sounds are decoded once, while loading; without the cache a new Sound over the
-    // same samples. Null when missing or not a readable Ogg Vorbis file.
+    // Decoded once; without the cache a new Sound over the same samples. Null when
+    // missing or not a readable Ogg Vorbis file. Waits for the background decoding
+    // when it is decoding this sound right now.
     std::shared_ptr<Sound> getSound(const std::string& path, bool useCache = true);
 
     // Whether a manifest path may be read: see the top of this file.
     static bool isSafePath(const std::string& path);
 
 private:
+    struct PendingSound;  // a sound asset on its way through the background decoding
+    struct Decoder;
+
     struct Item {
         AssetType type;
         std::shared_ptr<const std::vector<uint8_t>> bytes;  // null until read, or when unreadable
         std::shared_ptr<BitmapData> bitmap;
         std::shared_ptr<Sound> sound;
+        std::shared_ptr<PendingSound> pending;  // until the game thread has taken the result
         std::string error;  // why the asset could not be read or decoded
         bool imageFailed = false;  // decoding was tried and failed: not tried again
         bool soundFailed = false;
@@ -90,6 +105,7 @@ private:
     size_t _next = 0;
     int64_t _bytesLoaded = 0;
     int64_t _bytesTotal = 0;
+    std::unique_ptr<Decoder> _decoder;
 };
 
 }  // namespace platform

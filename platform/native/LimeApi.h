@@ -61,7 +61,7 @@ typedef struct LimeApi {
      * WAYLAND_DISPLAY) SDL's dummy video driver is used. */
     int32_t (*init)(void);
     void (*quit)(void);
-    /* Text of the last failure of any entry (never null). */
+    /* Text of the last failure of any entry on the calling thread (never null). */
     const char* (*error)(void);
 
     /* One window. 0 on success. */

@@ -10,7 +10,8 @@ namespace lime {
 
 namespace {
 
-std::string g_error = "";
+// Per thread, like errno: the asset layer decodes sounds on a thread of its own.
+thread_local std::string g_error = "";
 bool g_started = false;
 SDL_AudioDeviceID g_audio = 0;
 LimeAudioCallback g_audioCallback = nullptr;

@@ -107,7 +107,41 @@ TEST_F(AssetsTest, LoadsEveryListedFileWithProgress) {
     }
     EXPECT_TRUE(lib->loaded());
     EXPECT_NE(std::string::npos, out.find("assets/not/on/disk.txt")) << out;
-    EXPECT_NE(std::string::npos, out.find("assets/broken.ogg")) << "decoded while loading: " << out;
+}
+
+TEST_F(AssetsTest, SoundsDecodeInTheBackgroundOrWhenAskedFor) {
+    const auto ogg = qxtest::encodeVorbis(qxtest::sineTone(2, 44100, 44100), 2, 44100);
+    std::string list;
+    for (int i = 0; i < 8; ++i) {
+        writeFile(_root / ("assets/sound/s" + std::to_string(i) + ".ogg"), ogg);
+        list += R"({"path": "assets/sound/s)" + std::to_string(i) + R"(.ogg", "type": "SOUND"},)";
+    }
+    const std::string manifest = writeManifest(R"({"assets": [)" + list +
+                                               R"({"path": "assets/broken.ogg", "type": "SOUND"}]})");
+    {
+        // Asked for at once, in reverse: the last ones are decoded on this thread, the
+        // others waited for or taken from the background.
+        auto lib = AssetLibrary::fromManifest(manifest);
+        ASSERT_TRUE(lib);
+        lib->load();
+        for (int i = 7; i >= 0; --i) {
+            const std::string path = "assets/sound/s" + std::to_string(i) + ".ogg";
+            auto sound = lib->getSound(path);
+            ASSERT_TRUE(sound) << path;
+            EXPECT_NEAR(1000.0, sound->length(), 1e-9) << path;
+            EXPECT_EQ(sound, lib->getSound(path)) << path;
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(lib->getSound("assets/broken.ogg"));
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, out.find("assets/broken.ogg")) << "reported when asked for: " << out;
+    }
+    for (int round = 0; round < 3; ++round) {
+        // Let go while the decoding runs: the library waits for it and frees everything.
+        auto lib = AssetLibrary::fromManifest(manifest);
+        ASSERT_TRUE(lib);
+        lib->load();
+    }
 }
 
 TEST_F(AssetsTest, GettersAndTheirCaches) {

@@ -2,7 +2,9 @@
 // voice limit, gains and the samples that come out.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "platform/Mixer.h"
@@ -203,6 +205,40 @@ TEST(Mixer, StoppedVoiceKeepsItsPositionAndNeverCompletes) {
     EXPECT_NEAR(10.0, *at, 1e-9);
     mixFrames(m, 8820);
     EXPECT_TRUE(m.takeCompletions().empty());
+}
+
+TEST(Mixer, GameThreadAndAudioThreadShareIt) {
+    // The device's callback mixes on its own thread while the game starts, stops,
+    // changes and reads voices; every voice ends exactly one way.
+    Mixer m;
+    auto sound = makeSound(300, 2);
+    std::atomic<bool> running{true};
+    std::thread audio([&] {
+        std::vector<float> out(256 * 2);
+        while (running) m.mix(out.data(), 256);
+    });
+    int started = 0, stopped = 0, completed = 0;
+    std::vector<Mixer::VoiceId> voices;
+    for (int i = 0; i < 3000; ++i) {
+        if (auto v = m.start(sound, i % 7, 1 + i % 3, SoundTransform{0.5, 0.1})) {
+            ++started;
+            voices.push_back(*v);
+        }
+        if (i % 3 == 0 && !voices.empty()) {
+            if (m.stop(voices.front())) ++stopped;
+            voices.erase(voices.begin());
+        }
+        if (!voices.empty()) {
+            m.setTransform(voices.back(), SoundTransform{0.2, -0.4});
+            (void)m.positionMs(voices.back());
+        }
+        completed += int(m.takeCompletions().size());
+    }
+    running = false;
+    audio.join();
+    completed += int(m.takeCompletions().size());
+    EXPECT_GT(started, 0);
+    EXPECT_EQ(started, stopped + completed + m.voiceCount());
 }
 
 }  // namespace
