@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
     writeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// "platform/Assets:12: text\n" or "platform/AssetLibrary:12: text\n", one line.
+bool isDiagnosticLine(const std::string& out) {
+    size_t colon = out.find(':');
+    if (colon == std::string::npos) return false;
+    std::string file = out.substr(0, colon);
+    if (file != "platform/Assets" && file != "platform/AssetLibrary") return false;
+    size_t digits = colon + 1;
+    while (digits < out.size() && std::isdigit(static_cast<unsigned char>(out[digits]))) ++digits;
+    return digits > colon + 1 && out.compare(digits, 2, ": ") == 0 && out.size() > digits + 3 &&
+           out.back() == '\n' && std::count(out.begin(), out.end(), '\n') == 1;
 }
 
 class AssetsTest : public ::testing::Test {
@@ -221,8 +234,7 @@ TEST_F(AssetsTest, MissingAssetsGiveNoneAndADiagnosticLine) {
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(gave) << c.name;
         // One line "file:line: message" that names the asset.
-        static const std::regex line(R"(platform/Assets?(Library)?:[0-9]+: [^\n]+\n)");
-        EXPECT_TRUE(std::regex_match(out, line)) << c.name << ": " << out;
+        EXPECT_TRUE(isDiagnosticLine(out)) << c.name << ": " << out;
         EXPECT_NE(std::string::npos, out.find(c.id.substr(c.id.find(':') + 1))) << c.name << ": " << out;
     }
 }
