@@ -32,7 +32,8 @@ public:
     void beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const std::optional<Matrix>& matrix = std::nullopt,
                          bool repeat = true, bool smooth = false);
     // Adds a rectangle to the current fill; without a fill it shows nothing.
-    // Negative sizes extend to the left or up.
+    // Negative sizes extend to the left or up. Rectangles are drawn one by one, so
+    // where two of one translucent fill overlap, the overlap is covered twice.
     void drawRect(double x, double y, double width, double height);
     void endFill();
     // Drops every fill.

@@ -179,7 +179,11 @@ bool Tweens::isTweening(const void* target) const {
                        [target](const std::shared_ptr<Tween>& t) { return !t->_finished && t->_id == target; });
 }
 
-void Tweens::clear() { _tweens.clear(); }
+void Tweens::clear() {
+    // Marked too, in case an update that holds them is running.
+    for (auto& t : _tweens) t->_finished = true;
+    _tweens.clear();
+}
 
 size_t Tweens::size() const {
     return static_cast<size_t>(std::count_if(_tweens.begin(), _tweens.end(),

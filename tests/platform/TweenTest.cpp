@@ -143,3 +143,17 @@ TEST(Tween, GetterSetterPairsAndValueGroups) {
     auto s = std::make_shared<Sprite>();
     EXPECT_THROW(engine.tween(s, 1.0, {{"colour", 1.0}}), std::invalid_argument);
 }
+
+TEST(Tween, ClearingDuringAnUpdateEndsTheRest) {
+    Tweens engine;
+    engine.update(0);
+    auto a = std::make_shared<Sprite>();
+    auto b = std::make_shared<Sprite>();
+    int completions = 0;
+    engine.tween(a, 1.0, {TweenProperty{[] { return 0.0; }, [&](double) { engine.clear(); }, 1.0}});
+    engine.tween(b, 1.0, {{"x", 1.0}}).onComplete([&] { ++completions; });
+    engine.update(2.0);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(b->x(), 0.0);
+    EXPECT_EQ(engine.size(), 0u);
+}
