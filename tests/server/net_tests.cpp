@@ -1,0 +1,277 @@
+// The server over real loopback sockets: raw HTTP requests for the static files,
+// and Node's ws client for the WebSocket players.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "tests/server/server_process.h"
+
+namespace wendle::testing {
+namespace {
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// A work folder with a small static tree and, beside it, a secret that must stay out of reach.
+struct Site {
+    TempDir dir;
+    Site() {
+        const fs::path s = dir.path() / "static";
+        writeFile(s / "index.html", "<h1>root</h1>\n");
+        writeFile(s / "style.css", "body{}\n");
+        writeFile(s / "data.bin", "0123456789");
+        writeFile(s / "sub" / "index.html", "<p>sub</p>\n");
+        fs::create_directories(s / "empty");
+        writeFile(dir.path() / "secret.txt", "TOP-SECRET\n");
+        writeFile(dir.path() / "outside" / "secret.txt", "TOP-SECRET\n");
+        fs::create_symlink(dir.path() / "outside", s / "link-out");
+        fs::create_symlink(dir.path() / "secret.txt", s / "link-file");
+        fs::create_symlink("style.css", s / "link-in");
+    }
+};
+
+std::string get(const std::string& target, const std::string& extra = "") {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extra + "\r\n";
+}
+
+TEST(StaticFiles, ServesTheFolderCarefully) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    const std::string lastModified = rawHttp(server.port(), get("/style.css")).headers["last-modified"];
+    ASSERT_FALSE(lastModified.empty());
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+        std::string header, value;  // a header to check (lower-case name), if any
+        std::optional<std::string> body;
+    };
+    const Case cases[] = {
+        {"root serves index.html", get("/"), 200, "content-type", "text/html; charset=utf-8", "<h1>root</h1>\n"},
+        {"css by extension", get("/style.css"), 200, "content-type", "text/css; charset=utf-8", "body{}\n"},
+        {"folder without slash redirects", get("/sub"), 301, "location", "/sub/", std::nullopt},
+        {"folder with slash serves its index", get("/sub/"), 200, "", "", "<p>sub</p>\n"},
+        {"index.html redirects to its folder", get("/sub/index.html"), 301, "location", "/sub/", std::nullopt},
+        {"folder without index is not listed", get("/empty/"), 404, "", "", "404 page not found\n"},
+        {"missing file", get("/nothing.html"), 404, "content-type", "text/plain; charset=utf-8", "404 page not found\n"},
+        {"/ws/ is a static path", get("/ws/"), 404, "", "", "404 page not found\n"},
+        {"HEAD has the length, no body", "HEAD /style.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 200,
+         "content-length", "7", ""},
+        {"POST is refused", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 405, "allow",
+         "GET, HEAD", std::nullopt},
+        {"not modified since", get("/style.css", "If-Modified-Since: " + lastModified + "\r\n"), 304, "", "", ""},
+        {"modified since an older date", get("/style.css", "If-Modified-Since: Mon, 01 Jan 2001 00:00:00 GMT\r\n"), 200,
+         "", "", "body{}\n"},
+        {"a byte range", get("/data.bin", "Range: bytes=2-4\r\n"), 206, "content-range", "bytes 2-4/10", "234"},
+        {"an open range", get("/data.bin", "Range: bytes=7-\r\n"), 206, "content-range", "bytes 7-9/10", "789"},
+        {"a suffix range", get("/data.bin", "Range: bytes=-2\r\n"), 206, "content-range", "bytes 8-9/10", "89"},
+        {"a range past the end", get("/data.bin", "Range: bytes=10-20\r\n"), 416, "content-range", "bytes */10",
+         std::nullopt},
+        {"several ranges get the whole file", get("/data.bin", "Range: bytes=0-1,4-5\r\n"), 200, "", "", "0123456789"},
+        {"symlink inside the folder", get("/link-in"), 200, "", "", "body{}\n"},
+        // Traversal attempts: never the secret.
+        {"dot-dot", get("/../secret.txt"), 404, "", "", std::nullopt},
+        {"encoded dot-dot", get("/%2e%2e/secret.txt"), 404, "", "", std::nullopt},
+        {"encoded slashes", get("/sub/..%2f..%2fsecret.txt"), 404, "", "", std::nullopt},
+        {"backslashes", get("/..\\secret.txt"), 404, "", "", std::nullopt},
+        {"encoded backslashes", get("/%5c..%5csecret.txt"), 404, "", "", std::nullopt},
+        {"NUL byte", get("/style.css%00.html"), 400, "", "", std::nullopt},
+        {"bad escape", get("/%zz"), 400, "", "", std::nullopt},
+        {"symlinked folder leading out", get("/link-out/secret.txt"), 404, "", "", std::nullopt},
+        {"symlinked file leading out", get("/link-file"), 404, "", "", std::nullopt},
+        {"absolute path in the target", get("//etc/passwd"), 404, "", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        HttpResponse r = rawHttp(server.port(), c.request);
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.raw;
+        if (!c.header.empty()) {
+            EXPECT_EQ(r.headers[c.header], c.value) << c.name;
+        }
+        if (c.body) {
+            EXPECT_EQ(r.body, *c.body) << c.name;
+        }
+        EXPECT_EQ(r.raw.find("TOP-SECRET"), std::string::npos) << c.name;
+    }
+}
+
+TEST(StaticFiles, KeepAliveServesSeveralRequestsOnOneConnection) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    std::string two = "GET /style.css HTTP/1.1\r\nHost: x\r\n\r\n" + get("/data.bin");
+    HttpResponse r = rawHttp(server.port(), two);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_NE(r.raw.find("body{}\n"), std::string::npos);
+    EXPECT_NE(r.raw.find("0123456789"), std::string::npos);
+}
+
+TEST(StartUp, PortSettingAndListenFailure) {
+    Site site;
+    {
+        // PORT unset: port 80. Another process may hold it here; then the listen
+        // failure must be the one for port 80.
+        ServerProcess server(site.dir.path(), nullptr, false);
+        bool listening = false;
+        for (int i = 0; i < 100 && !listening; ++i) {
+            listening = rawHttp(80, get("/style.css")).body == "body{}\n";
+            if (!listening && server.waitForLogPrefix("listen tcp :80: ", std::chrono::milliseconds(20))) break;
+        }
+        EXPECT_TRUE(listening || server.waitForLogPrefix("listen tcp :80: ", std::chrono::seconds(1)));
+    }
+    {
+        // A port already taken: the error's text, status 1.
+        int port = freePort();
+        ServerProcess first(site.dir.path(), std::to_string(port).c_str());
+        ServerProcess second(site.dir.path(), std::to_string(port).c_str(), false);
+        EXPECT_EQ(second.waitExit(std::chrono::seconds(10)), 1);
+        auto lines = second.logLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "listen tcp :" + std::to_string(port) + ": Address already in use");
+    }
+}
+
+json::object probe(int port, json::object opt) {
+    opt["port"] = port;
+    return runClient("probe.mjs", {json::serialize(opt)}).as_object();
+}
+
+TEST(Players, StateMessageIsCompactJsonInWireOrder) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    json::object r = probe(server.port(), {{"watchMs", 10}});
+    ASSERT_TRUE(r["first"].is_string()) << json::serialize(r);
+    std::string raw(r["first"].as_string());
+    EXPECT_FALSE(r["firstBinary"].as_bool()) << "a text message";
+    ASSERT_EQ(raw.back(), '\n');
+    json::value v = json::parse(raw);
+    EXPECT_EQ(json::serialize(v) + "\n", raw) << "no white space, one line feed";
+
+    auto keys = [](const json::object& o) {
+        std::vector<std::string> k;
+        for (const auto& kv : o) k.emplace_back(kv.key());
+        return k;
+    };
+    const json::object& top = v.as_object();
+    EXPECT_EQ(keys(top), (std::vector<std::string>{"playerId", "now", "room"}));
+    const json::object& room = top.at("room").as_object();
+    EXPECT_EQ(keys(room), (std::vector<std::string>{"id", "items", "size", "players", "maxPlayers", "isClosed"}));
+    const json::object& player = room.at("players").as_array().at(0).as_object();
+    EXPECT_EQ(keys(player), (std::vector<std::string>{"id", "roomId", "color", "speed", "updatedAt", "x", "y", "dx", "dy",
+                                                      "tail", "gameOver"}));
+    EXPECT_EQ(keys(player.at("tail").as_array().at(0).as_object()), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(player.at("id"), top.at("playerId"));
+    EXPECT_EQ(player.at("roomId"), room.at("id"));
+    EXPECT_EQ(room.at("size").as_int64(), 32);
+    EXPECT_EQ(room.at("maxPlayers").as_int64(), 4);
+    EXPECT_TRUE(server.waitForLog([&](const std::string& l) {
+        return l == "Player connected " + std::string(top.at("playerId").as_string()) + "  " +
+                        std::string(room.at("id").as_string());
+    }));
+}
+
+TEST(Players, OriginCheck) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    const std::string self = "http://127.0.0.1:" + std::to_string(server.port());
+    struct Case {
+        const char* name;
+        std::optional<std::string> origin;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"no Origin", std::nullopt, true},
+        {"the page's own host and port", self, true},
+        {"another host", "http://evil.example:" + std::to_string(server.port()), false},
+        {"another port", "http://127.0.0.1:1", false},
+    };
+    for (const Case& c : cases) {
+        json::object opt{{"watchMs", 10}};
+        if (c.origin) opt["origin"] = *c.origin;
+        json::object r = probe(server.port(), opt);
+        EXPECT_EQ(r["opened"].as_bool(), c.opened) << c.name;
+        if (!c.opened) {
+            EXPECT_EQ(r["status"].as_int64(), 403) << c.name;
+        }
+    }
+    EXPECT_TRUE(server.waitForLog([](const std::string& l) { return l == "upgrade:websocket: request origin not allowed"; }));
+}
+
+TEST(Players, PlainRequestToWsIsAnHttpError) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    HttpResponse r = rawHttp(server.port(), get("/ws"));
+    EXPECT_GE(r.status, 400);
+    EXPECT_LT(r.status, 500);
+    EXPECT_TRUE(server.waitForLogPrefix("upgrade:"));
+}
+
+TEST(Players, DecodeRules) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    struct Case {
+        const char* name;
+        json::object opt;
+        bool closed, turned;
+    };
+    const Case cases[] = {
+        {"a turn as {direction: N}", {{"turn", true}}, false, true},
+        {"key in another case", {{"turn", true}, {"turnTemplate", R"({"DIRECTION":@})"}}, false, true},
+        {"only another key", {{"send", json::array{R"({"speed":9})"}}}, false, false},
+        {"null", {{"send", json::array{"null"}}}, false, false},
+        {"a message just under 64 KiB", {{"send", json::array{R"({"direction":0})"}}, {"padTo", 65000}}, false, false},
+        {"direction as text", {{"send", json::array{R"({"direction":"3"})"}}}, true, false},
+        {"a JSON array", {{"send", json::array{"[3]"}}}, true, false},
+        {"a bare 3", {{"send", json::array{"3"}}}, true, false},
+        {"a message over 64 KiB", {{"send", json::array{R"({"direction":0})"}}, {"padTo", 70000}}, true, false},
+    };
+    for (const Case& c : cases) {
+        json::object opt = c.opt;
+        opt["watchMs"] = 800;
+        json::object r = probe(server.port(), opt);
+        EXPECT_TRUE(r["opened"].as_bool()) << c.name;
+        EXPECT_EQ(r["closed"].as_bool(), c.closed) << c.name << " " << json::serialize(r);
+        EXPECT_EQ(r["turned"].as_bool(), c.turned) << c.name;
+    }
+    for (const char* line : {"decode: \"direction\" is not a 64-bit integer", "decode: the message is not a JSON object"})
+        EXPECT_TRUE(server.waitForLog([&](const std::string& l) { return l == line; })) << line;
+    EXPECT_TRUE(server.waitForLogPrefix("read: "));
+    EXPECT_TRUE(server.waitForLogPrefix("Player disconnected "));
+}
+
+TEST(Players, FivePlayersFillTwoRooms) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    json::object r = runClient("rooms.mjs", {std::to_string(server.port()), "5"}).as_object();
+    const json::array& rooms = r["rooms"].as_array();
+    ASSERT_EQ(rooms.size(), 5u) << json::serialize(r);
+    for (size_t i = 1; i < 4; ++i) EXPECT_EQ(rooms[i], rooms[0]) << "player " << i;
+    EXPECT_NE(rooms[4], rooms[0]);
+}
+
+TEST(Players, VanishedPlayerIsDroppedAfterItsWriteFails) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    json::object r = runClient("drop.mjs", {std::to_string(server.port())}).as_object();
+    EXPECT_TRUE(r["sameRoom"].as_bool());
+    EXPECT_TRUE(r["sawOver"].as_bool()) << "leaving marks the snake over";
+    EXPECT_TRUE(r["sawDropped"].as_bool());
+    EXPECT_TRUE(server.waitForLogPrefix("write: "));
+}
+
+TEST(Players, ClientThatStopsReadingIsDroppedWithoutStallingTheRoom) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    json::object r = runClient("stall.mjs", {std::to_string(server.port()), "40000"}).as_object();
+    EXPECT_TRUE(r["dropped"].as_bool()) << json::serialize(r);
+    EXPECT_GT(r["floodMessages"].as_int64(), 100);
+    EXPECT_TRUE(server.waitForLogPrefix("write: the client is too far behind"));
+}
+
+}  // namespace
+}  // namespace wendle::testing

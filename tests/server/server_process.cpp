@@ -1,0 +1,211 @@
+// POSIX process and socket plumbing for the socket tests; every wait is bounded.
+#include "tests/server/server_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace wendle::testing {
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+int freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    int port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    _path = fs::temp_directory_path() / ("wendle-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    fs::create_directories(_path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(_path, ec);
+}
+
+namespace {
+
+int connectTo(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string readAll(int fd, milliseconds timeout) {
+    std::string out;
+    auto deadline = steady_clock::now() + timeout;
+    char buf[8192];
+    for (;;) {
+        auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+ServerProcess::ServerProcess(const fs::path& workDir, const char* portValue, bool waitReady) {
+    _logPath = workDir / ("server-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".log");
+    _port = portValue && *portValue ? std::atoi(portValue) : 80;
+    std::string server = WENDLE_SERVER_PATH;
+    _pid = ::fork();
+    if (_pid == 0) {
+        if (::chdir(workDir.c_str()) != 0) _exit(127);
+        int log = ::open(_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(log, STDERR_FILENO);
+        int devnull = ::open("/dev/null", O_RDWR);
+        ::dup2(devnull, STDIN_FILENO);
+        ::dup2(devnull, STDOUT_FILENO);
+        if (portValue)
+            ::setenv("PORT", portValue, 1);
+        else
+            ::unsetenv("PORT");
+        ::execl(server.c_str(), server.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (!waitReady) return;
+    auto deadline = steady_clock::now() + seconds(10);
+    while (steady_clock::now() < deadline) {
+        int fd = connectTo(_port);
+        if (fd >= 0) {
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    throw std::runtime_error("wendle-server did not start listening on port " + std::to_string(_port));
+}
+
+ServerProcess::~ServerProcess() {
+    if (_pid <= 0) return;
+    ::kill(_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(_pid, &status, 0);
+}
+
+int ServerProcess::waitExit(milliseconds timeout) {
+    auto deadline = steady_clock::now() + timeout;
+    while (steady_clock::now() < deadline) {
+        int status = 0;
+        pid_t r = ::waitpid(_pid, &status, WNOHANG);
+        if (r == _pid) {
+            _pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return -1;
+}
+
+std::vector<std::string> ServerProcess::logLines() const {
+    std::ifstream in(_logPath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool ServerProcess::waitForLog(const std::function<bool(const std::string&)>& match, milliseconds timeout) const {
+    auto deadline = steady_clock::now() + timeout;
+    for (;;) {
+        for (const auto& line : logLines())
+            if (match(line)) return true;
+        if (steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+}
+
+bool ServerProcess::waitForLogPrefix(const std::string& prefix, milliseconds timeout) const {
+    return waitForLog([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, timeout);
+}
+
+HttpResponse rawHttp(int port, const std::string& request) {
+    HttpResponse out;
+    int fd = connectTo(port);
+    if (fd < 0) return out;
+    size_t sent = 0;
+    while (sent < request.size()) {
+        ssize_t n = ::write(fd, request.data() + sent, request.size() - sent);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+    }
+    ::shutdown(fd, SHUT_WR);
+    out.raw = readAll(fd, seconds(10));
+    ::close(fd);
+    size_t headEnd = out.raw.find("\r\n\r\n");
+    if (headEnd == std::string::npos) return out;
+    std::istringstream head(out.raw.substr(0, headEnd));
+    std::string line;
+    std::getline(head, line);
+    if (line.size() > 12) out.status = std::atoi(line.c_str() + 9);
+    while (std::getline(head, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string value = line.substr(colon + 1);
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        out.headers[lower(line.substr(0, colon))] = value;
+    }
+    out.body = out.raw.substr(headEnd + 4);
+    return out;
+}
+
+boost::json::value runClient(const std::string& script, const std::vector<std::string>& args, seconds timeout) {
+    std::string cmd = "timeout " + std::to_string(timeout.count()) + " node '" WENDLE_CLIENTS_DIR "/" + script + "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot start node");
+    std::string output;
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+    ::pclose(pipe);
+    size_t end = output.find_last_not_of('\n');
+    size_t start = output.rfind('\n', end);
+    std::string last = output.substr(start == std::string::npos ? 0 : start + 1, end == std::string::npos ? 0 : end - (start == std::string::npos ? 0 : start + 1) + 1);
+    boost::system::error_code ec;
+    auto v = boost::json::parse(last, ec);
+    if (ec) throw std::runtime_error("client " + script + " printed no JSON result:\n" + output);
+    return v;
+}
+
+}  // namespace wendle::testing

@@ -1,0 +1,72 @@
+// Helpers of the socket tests: a wendle-server process of our own on a free
+// loopback port with its log captured, raw HTTP requests, and Node client scripts
+// (tests/server/clients/*.mjs) whose single JSON line of output the tests read.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/json.hpp>
+
+namespace wendle::testing {
+
+// A free TCP port on 127.0.0.1 (bound once, then released).
+int freePort();
+
+// A fresh directory below the system's temporary folder, removed at destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+class ServerProcess {
+public:
+    // Starts wendle-server in `workDir` (it serves workDir/static) with the given
+    // PORT value (unset when portValue is null); waits until it accepts when
+    // waitReady is set.
+    ServerProcess(const std::filesystem::path& workDir, const char* portValue, bool waitReady = true);
+    ~ServerProcess();
+
+    int port() const { return _port; }
+    std::vector<std::string> logLines() const;
+    // Polls the log until a line satisfies `match` (true) or the time runs out.
+    bool waitForLog(const std::function<bool(const std::string&)>& match,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool waitForLogPrefix(const std::string& prefix,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Waits for the process to end by itself; its exit status, or -1 on time-out.
+    int waitExit(std::chrono::milliseconds timeout);
+
+private:
+    pid_t _pid = -1;
+    int _port = 0;
+    std::filesystem::path _logPath;
+};
+
+struct HttpResponse {
+    int status = 0;
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+    std::string raw;
+};
+
+// Sends `request` as is to 127.0.0.1:port and reads until the server closes.
+HttpResponse rawHttp(int port, const std::string& request);
+
+// Runs `node clients/<script> args...` (time-bounded) and parses its last line of
+// standard output as JSON.
+boost::json::value runClient(const std::string& script, const std::vector<std::string>& args,
+                             std::chrono::seconds timeout = std::chrono::seconds(60));
+
+}  // namespace wendle::testing
