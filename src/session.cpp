@@ -365,6 +365,9 @@ net::awaitable<void> acceptLoop(tcp::acceptor& acceptor, net::io_context& ioc, s
         }
         error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
+        // A fixed, modest kernel send buffer: state messages are small, and a client
+        // that stops reading then shows up in our own bounded queue soon.
+        socket.set_option(net::socket_base::send_buffer_size(64 * 1024), ignored);
         auto executor = socket.get_executor();
         net::co_spawn(executor, httpSession(std::move(socket), shared), net::detached);
     }

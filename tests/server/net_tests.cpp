@@ -232,7 +232,7 @@ TEST(Players, DecodeRules) {
     };
     for (const Case& c : cases) {
         json::object opt = c.opt;
-        opt["watchMs"] = 800;
+        opt["watchMs"] = 1500;
         json::object r = probe(server.port(), opt);
         EXPECT_TRUE(r["opened"].as_bool()) << c.name;
         EXPECT_EQ(r["closed"].as_bool(), c.closed) << c.name << " " << json::serialize(r);

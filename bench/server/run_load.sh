@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# bench/server/run_load.sh [PLAYERS...]   (default: 1000 10000)
+# Builds the server's stats build, then for each size starts it on a loopback port,
+# drives it with load.mjs (several Node processes holding the players, each turning
+# once a second) and prints one line of figures per size. Bounded: each size runs
+# about PLAYERS*2 ms of joining, 6 s idle and ACTIVE_S (default 30) s of turns.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build/release}
+active=${ACTIVE_S:-30}
+"$root/scripts/deps/server.sh"
+cmake --build "$build" -j2 --target wendle-server-stats >/dev/null
+ulimit -n 20000 2>/dev/null || ulimit -n "$(ulimit -Hn)"
+export NODE_PATH="$root/tests/server/node_modules"
+ln -sfn "$root/tests/server/node_modules" "$root/bench/server/node_modules"
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000)
+for players in "${sizes[@]}"; do
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+  log=$(mktemp /tmp/wendle-load-XXXXXX.log)
+  (cd "$root" && PORT=$port exec "$build/bench/server/wendle-server-stats" 2>"$log") &
+  server=$!
+  for _ in $(seq 100); do (echo > /dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
+  workers=$(( players / 1250 + 1 )); [ $workers -gt 8 ] && workers=8
+  SERVER_LOG=$log node "$root/bench/server/load.mjs" "$port" "$server" "$players" "$workers" "$active"
+  kill "$server"; wait "$server" 2>/dev/null || true
+  rm -f "$log"
+done
