@@ -268,9 +268,12 @@ TEST(Players, ClientThatStopsReadingIsDroppedWithoutStallingTheRoom) {
     Site site;
     ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
     json::object r = runClient("stall.mjs", {std::to_string(server.port()), "40000"}).as_object();
-    EXPECT_TRUE(r["dropped"].as_bool()) << json::serialize(r);
+    // The server gives the stalled client up (its queue is full) while the other
+    // player's messages keep coming. Whether the drop is still seen on the wire
+    // depends on the snakes living long enough, so the log is the evidence.
+    EXPECT_TRUE(server.waitForLogPrefix("write: the client is too far behind")) << json::serialize(r);
     EXPECT_GT(r["floodMessages"].as_int64(), 100);
-    EXPECT_TRUE(server.waitForLogPrefix("write: the client is too far behind"));
+    EXPECT_LT(r["maxGapMs"].as_int64(), 5000) << "the room never stalled for long";
 }
 
 }  // namespace

@@ -85,7 +85,10 @@ std::string lower(std::string s) {
 }  // namespace
 
 ServerProcess::ServerProcess(const fs::path& workDir, const char* portValue, bool waitReady) {
-    _logPath = workDir / ("server-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".log");
+    // The log goes beside the other temporary files, never into the work folder
+    // (the browser test runs the server from the source tree).
+    _logPath = fs::temp_directory_path() / ("wendle-server-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(reinterpret_cast<uintptr_t>(this)) + ".log");
     _port = portValue && *portValue ? std::atoi(portValue) : 80;
     std::string server = WENDLE_SERVER_PATH;
     _pid = ::fork();
@@ -117,10 +120,13 @@ ServerProcess::ServerProcess(const fs::path& workDir, const char* portValue, boo
 }
 
 ServerProcess::~ServerProcess() {
-    if (_pid <= 0) return;
-    ::kill(_pid, SIGKILL);
-    int status = 0;
-    ::waitpid(_pid, &status, 0);
+    if (_pid > 0) {
+        ::kill(_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(_pid, &status, 0);
+    }
+    std::error_code ec;
+    fs::remove(_logPath, ec);
 }
 
 int ServerProcess::waitExit(milliseconds timeout) {
