@@ -174,7 +174,8 @@ HttpResponse rawHttp(int port, const std::string& request) {
         if (n <= 0) break;
         sent += static_cast<size_t>(n);
     }
-    ::shutdown(fd, SHUT_WR);
+    // No half-close: a proxy would take it for a client that gave up. Requests
+    // carry "Connection: close" instead.
     out.raw = readAll(fd, seconds(10));
     ::close(fd);
     size_t headEnd = out.raw.find("\r\n\r\n");
