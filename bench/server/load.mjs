@@ -53,6 +53,7 @@ for (let w = 0; w < nWorkers; w++) {
 }
 
 await sleep(rampMs + idleMs / 2 + 500);
+for (let i = 0; i < 100 && idle.length < nWorkers; i++) await sleep(20);  // every worker's idle count
 const rssIdle = rssKiB();
 const connectedIdle = idle.reduce((s, x) => s + x.connected, 0);
 await statsLine(logFile);  // resets the lateness figures before the active phase
