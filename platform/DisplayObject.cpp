@@ -31,16 +31,8 @@ void cosSin(double degrees, double& c, double& s) {
 }
 
 Rectangle transformBox(const Rectangle& r, const Matrix& m) {
-    Point p[4] = {m.transformPoint({r.x, r.y}), m.transformPoint({r.x + r.width, r.y}),
-                  m.transformPoint({r.x, r.y + r.height}), m.transformPoint({r.x + r.width, r.y + r.height})};
-    double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const Point& q : p) {
-        x0 = std::min(x0, q.x);
-        x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y);
-        y1 = std::max(y1, q.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    Extent e = transformedExtent(r, m);
+    return {e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0};
 }
 
 Rectangle unite(const Rectangle& a, const Rectangle& b) {

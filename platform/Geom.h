@@ -39,6 +39,24 @@ struct Matrix {
     Point transformPoint(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
 };
 
+// Extent of a transformed rectangle: the smallest and largest x and y of its four corners.
+struct Extent {
+    double x0, y0, x1, y1;
+};
+
+inline Extent transformedExtent(const Rectangle& r, const Matrix& m) {
+    Point p[4] = {m.transformPoint({r.x, r.y}), m.transformPoint({r.x + r.width, r.y}),
+                  m.transformPoint({r.x, r.y + r.height}), m.transformPoint({r.x + r.width, r.y + r.height})};
+    Extent e{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (const Point& q : p) {
+        e.x0 = q.x < e.x0 ? q.x : e.x0;
+        e.x1 = q.x > e.x1 ? q.x : e.x1;
+        e.y0 = q.y < e.y0 ? q.y : e.y0;
+        e.y1 = q.y > e.y1 ? q.y : e.y1;
+    }
+    return e;
+}
+
 // Per-channel multiply then offset (offsets in 0..255 units), applied to unpremultiplied ARGB.
 struct ColorTransform {
     double redMultiplier = 1.0, greenMultiplier = 1.0, blueMultiplier = 1.0, alphaMultiplier = 1.0;

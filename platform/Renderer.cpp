@@ -50,16 +50,8 @@ PixelBox pixelBox(double x0, double y0, double x1, double y1) {
 }
 
 PixelBox transformedBox(const Rectangle& r, const Matrix& m) {
-    Point p[4] = {m.transformPoint({r.x, r.y}), m.transformPoint({r.x + r.width, r.y}),
-                  m.transformPoint({r.x, r.y + r.height}), m.transformPoint({r.x + r.width, r.y + r.height})};
-    double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const Point& q : p) {
-        x0 = std::min(x0, q.x);
-        x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y);
-        y1 = std::max(y1, q.y);
-    }
-    return pixelBox(x0, y0, x1, y1);
+    Extent e = transformedExtent(r, m);
+    return pixelBox(e.x0, e.y0, e.x1, e.y1);
 }
 
 int wrapIndex(int i, int n, bool repeat) {
