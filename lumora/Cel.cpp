@@ -1,9 +1,11 @@
 // Cel decoding: raw pixel bytes of the file's colour depth to ARGB words.
 #include "lumora/Cel.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -52,7 +54,18 @@ Cel::Cel(const Lumora& sprite, std::shared_ptr<const korvel::chunks::CelChunk> c
     const size_t count = _pixels.size();
     switch (bpp) {
         case 4:
-            for (size_t i = 0; i < count; ++i, in += 4) out[i] = Color::rgba2argb({in, 4});
+            if constexpr (std::endian::native == std::endian::little) {
+                // Bytes R, G, B, A read as one little-endian word are 0xAABBGGRR: the same
+                // word as Color::rgba2argb with red and blue swapped, in a loop the compiler
+                // turns into vector code.
+                for (size_t i = 0; i < count; ++i, in += 4) {
+                    uint32_t w;
+                    std::memcpy(&w, in, 4);
+                    out[i] = (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
+                }
+            } else {
+                for (size_t i = 0; i < count; ++i, in += 4) out[i] = Color::rgba2argb({in, 4});
+            }
             break;
         case 2:
             for (size_t i = 0; i < count; ++i, in += 2) out[i] = Color::grayscale2argb({in, 2});

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "platform/Blend.h"
 #include "platform/Renderer.h"
 
 namespace platform {
@@ -128,6 +130,55 @@ Renderer& drawRenderer() {
     return renderer;
 }
 
+// The whole-pixel offset of a matrix that only moves pictures by whole pixels; none
+// for any other matrix. Offsets are bounded so that an offset plus any picture's
+// size stays far inside int.
+std::optional<std::pair<int, int>> wholeOffset(const Matrix& m) {
+    if (m.a != 1.0 || m.b != 0.0 || m.c != 0.0 || m.d != 1.0) return std::nullopt;
+    auto whole = [](double v) { return std::abs(v) <= 536870912.0 && v == std::floor(v); };
+    if (!whole(m.tx) || !whole(m.ty)) return std::nullopt;
+    return std::pair{static_cast<int>(m.tx), static_cast<int>(m.ty)};
+}
+
+// Source-over of source moved by (dx, dy), row by row inside clip: the words the
+// compositor gives for the same draw (a target pixel takes the source pixel its
+// centre falls on), without its per-column tables and per-pixel calls. A row where
+// every pixel is either replaced or kept (opaque or fully transparent source pixels,
+// or any source pixel over a fully transparent one) is written with a plain select,
+// which the compiler turns into vector code; other rows blend pixel by pixel.
+void drawOffset(RenderTarget target, const BitmapData& source, int dx, int dy, std::optional<PixelBox> clip) {
+    PixelBox box{0, 0, target.width, target.height};
+    if (clip) box = clip->intersect(box);
+    box = box.intersect({dx, dy, dx + source.width(), dy + source.height()});
+    if (box.empty()) return;
+    const int w = box.x1 - box.x0;
+    const bool opaque = target.opaque;
+    for (int y = box.y0; y < box.y1; ++y) {
+        const uint32_t* src = source.data() + size_t(y - dy) * size_t(source.width()) + (box.x0 - dx);
+        uint32_t* dst = target.pixels + size_t(y) * size_t(target.stride) + box.x0;
+        // On an opaque target every partly transparent source pixel blends; on a
+        // transparent one, only those over a pixel that is not fully transparent.
+        uint32_t blends = 0;
+        for (int i = 0; i < w; ++i) {
+            const uint32_t a = src[i] >> 24;
+            const uint32_t da = opaque ? 1u : dst[i] >> 24;
+            blends |= uint32_t(a != 0 && a != 255 && da != 0);
+        }
+        if (!blends) {
+            for (int i = 0; i < w; ++i) dst[i] = (src[i] >> 24) != 0 ? src[i] : dst[i];
+            continue;
+        }
+        for (int i = 0; i < w; ++i) {
+            const uint32_t s = src[i], a = s >> 24;
+            if (a == 0) continue;
+            if (a == 255) dst[i] = s;
+            else if (opaque) dst[i] = blend::overOpaque(dst[i], s);
+            else if ((dst[i] >> 24) == 0) dst[i] = s;
+            else dst[i] = blend::over(dst[i], s);
+        }
+    }
+}
+
 bool identity(const ColorTransform& ct) {
     return ct.redMultiplier == 1 && ct.greenMultiplier == 1 && ct.blueMultiplier == 1 && ct.alphaMultiplier == 1 &&
            ct.redOffset == 0 && ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0;
@@ -149,6 +200,15 @@ void BitmapData::draw(const BitmapData& source, const std::optional<Matrix>& mat
     state.matrix = matrix.value_or(Matrix{});
     state.blend = blendMode.value_or(BlendMode::NORMAL);
     state.colorTransform = colorTransform && !identity(*colorTransform) ? &*colorTransform : nullptr;
+    // Placing a sprite's layers: a plain source-over at a whole-pixel offset.
+    const bool normal =
+        state.blend == BlendMode::NORMAL || state.blend == BlendMode::LAYER || state.blend == BlendMode::SHADER;
+    if (normal && !state.colorTransform) {
+        if (auto offset = wholeOffset(state.matrix)) {
+            drawOffset(RenderTarget::of(*this), source, offset->first, offset->second, clipBox(clipRect));
+            return;
+        }
+    }
     drawRenderer().drawBitmapTo(RenderTarget::of(*this), source, state, clipBox(clipRect));
 }
 

@@ -100,6 +100,18 @@ TEST(Cel, GrayscaleAndRgbaCelsLandRowByRow) {
     auto rgbaSprite = load(rgbaFile);
     EXPECT_EQ(0xFF000001u, pixel(*rgbaSprite, 0, 2, 0));
     EXPECT_EQ(0xFF000002u, pixel(*rgbaSprite, 0, 0, 1));
+
+    // Every channel lands in its own byte of the word, whatever the others hold.
+    const uint32_t words[] = {0x80123456, 0x01FEDCBA, 0x00FF00FF, 0xFF00FF00, 0x7F8090A0};
+    AseFile mixed;
+    mixed.width = 5;
+    mixed.height = 1;
+    Bytes bytes;
+    for (uint32_t w : words) bytes = concat({bytes, rgba(w)});
+    mixed.frames.push_back({100, {chunk::layer("l"), chunk::rawCel(0, 0, 0, 5, 1, bytes)}});
+    auto mixedCel = load(mixed)->get_frames()[0].layers()[0]->cel;
+    ASSERT_TRUE(mixedCel);
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(words[x], mixedCel->getPixel32(x, 0)) << "pixel " << x;
 }
 
 TEST(Cel, UnknownColorDepthGivesTransparentCels) {

@@ -195,6 +195,63 @@ TEST(BitmapData, DrawWithColorTransformAndModes) {
     EXPECT_EQ(self->getPixel32(1, 0), left);
 }
 
+TEST(BitmapData, WholePixelOffsetsComposeLikeTheGeneralPath) {
+    // A whole-pixel offset takes the row-copying path; the same offset plus a quarter
+    // pixel lands every pixel centre on the same source pixel but goes the general
+    // compositor's way. Both must leave the same words.
+    const uint32_t srcWords[] = {0xFF102030, 0x00FF00FF, 0x80C04020, 0x01FFFFFF,
+                                 0xFE000080, 0x00000000, 0x40FFFFFF, 0xFF00FF00,
+                                 0x7F123456, 0xFFFFFFFF, 0xC0804020, 0x00ABCDEF};
+    BitmapData source(4, 3, true, 0);
+    for (int i = 0; i < 12; ++i) source.setPixel32(i % 4, i / 4, srcWords[i]);
+    // A background with transparent, opaque and semi-transparent pixels.
+    const uint32_t bgWords[] = {0x00000000, 0xFF336699, 0x80FF0000, 0x20000000, 0xFFFFFFFF, 0xC0102030, 0x00FFFFFF};
+    auto background = [&](bool transparent) {
+        BitmapData b(6, 5, transparent, 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) b.setPixel32(x, y, bgWords[(x * 3 + y * 5) % 7]);
+        return b;
+    };
+    ColorTransform none;
+    struct Case {
+        const char* name;
+        int dx, dy;
+        std::optional<Rectangle> clip;
+        std::optional<BlendMode> mode;
+        const ColorTransform* ct;
+    } cases[] = {
+        {"at the origin", 0, 0, {}, {}, nullptr},
+        {"inside", 1, 1, {}, {}, nullptr},
+        {"over the right and bottom edges", 4, 3, {}, {}, nullptr},
+        {"negative offset", -2, -1, {}, {}, nullptr},
+        {"wholly outside", 7, 0, {}, {}, nullptr},
+        {"wholly outside, negative", -4, -3, {}, {}, nullptr},
+        {"clip rect", 1, 0, Rectangle{2, 1, 2, 3}, {}, nullptr},
+        {"fractional clip rect", 0, 1, Rectangle{0.4, 0.6, 2.3, 1.2}, {}, nullptr},
+        {"clip rect beyond the picture", -1, 2, Rectangle{-3, -3, 20, 20}, {}, nullptr},
+        {"empty clip rect", 1, 1, Rectangle{1, 1, 0, 2}, {}, nullptr},
+        {"layer mode and identity colour transform", 2, 1, {}, BlendMode::LAYER, &none},
+    };
+    for (const Case& c : cases) {
+        for (bool transparent : {true, false}) {
+            BitmapData fast = background(transparent), general = background(transparent);
+            std::optional<ColorTransform> ct;
+            if (c.ct) ct = *c.ct;
+            fast.draw(source, Matrix{1, 0, 0, 1, double(c.dx), double(c.dy)}, ct, c.mode, c.clip);
+            general.draw(source, Matrix{1, 0, 0, 1, c.dx + 0.25, c.dy + 0.25}, ct, c.mode, c.clip);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 6; ++x)
+                    EXPECT_EQ(hex(fast.getPixel32(x, y)), hex(general.getPixel32(x, y)))
+                        << c.name << (transparent ? ", transparent" : ", opaque") << " target at " << x << "," << y;
+        }
+    }
+    // Sanity of the comparison itself: an opaque source pixel replaces, a transparent one keeps.
+    BitmapData d(2, 1, true, 0x80FF0000);
+    d.draw(source, Matrix{1, 0, 0, 1, 0, 0});
+    EXPECT_EQ(hex(d.getPixel32(0, 0)), hex(0xFF102030));
+    EXPECT_EQ(hex(d.getPixel32(1, 0)), hex(0x80FF0000));
+}
+
 TEST(BitmapData, DrawDisplayObjectIgnoresItsOwnTransform) {
     auto piece = numbered(2, 2);
     auto container = std::make_shared<Sprite>();
