@@ -79,7 +79,8 @@ void Application::runFrame() {
     onUpdate.dispatch();
     if (_window) {
         _window->render();
-        onRender.dispatch(_window->frameBuffer());
+        // Handing the frame buffer out means it may be drawn on: only to listeners.
+        if (!onRender.empty()) onRender.dispatch(_window->frameBuffer());
         _window->present();
     }
     ++_frames;

@@ -117,23 +117,41 @@ void Renderer::begin(RenderTarget target, std::optional<PixelBox> clip) {
     _enlargedCount = 0;
 }
 
-void Renderer::render(const Stage& stage, RenderTarget target) {
-    if (!target.pixels) return;
-    uint32_t bg = 0xFF000000u | stage.color();
-    for (int y = 0; y < target.height; ++y) std::fill_n(target.pixels + size_t(y) * target.stride, target.width, bg);
+void Renderer::render(const Stage& stage, RenderTarget target, bool retained) {
+    if (!target.pixels) {
+        _lastFrame.valid = false;
+        return;
+    }
     begin(target, std::nullopt);
+    _fillColor = 0xFF000000u | stage.color();
+    _fillPending = true;
     _targetUniform = true;
+    _retained = retained;
+    _onlyWholeEnlarged = true;
+    _wholeEnlarged = false;
     _root = &stage;
     _rootMatrix = stage.transformMatrix();
     _rootAlpha = 1.0;
     drawObject(stage, _rootMatrix, 1.0, true);
     _root = nullptr;
+    fillPending();
+    _lastFrame.valid = _onlyWholeEnlarged && _wholeEnlarged;
+    _retained = false;
 }
 
 void Renderer::render(const Stage& stage, BitmapData& frame) { render(stage, RenderTarget::of(frame)); }
 
+void Renderer::fillPending() {
+    if (!_fillPending) return;
+    _fillPending = false;
+    _onlyWholeEnlarged = false;
+    for (int y = 0; y < _target.height; ++y)
+        std::fill_n(_target.pixels + size_t(y) * _target.stride, _target.width, _fillColor);
+}
+
 void Renderer::renderTree(const DisplayObject& root, RenderTarget target, const Matrix& matrix, double alpha,
                           std::optional<PixelBox> clip) {
+    _lastFrame.valid = false;
     begin(target, clip);
     _root = &root;
     _rootMatrix = matrix;
@@ -144,6 +162,7 @@ void Renderer::renderTree(const DisplayObject& root, RenderTarget target, const 
 
 void Renderer::drawBitmapTo(RenderTarget target, const BitmapData& source, const RenderState& state,
                             std::optional<PixelBox> clip) {
+    _lastFrame.valid = false;
     begin(target, clip);
     drawBitmap(source, state);
 }
@@ -287,6 +306,10 @@ void Renderer::drawFill(const Graphics::Fill& fill, const RenderState& state) {
 }
 
 void Renderer::drawQuad(const Rectangle& local, const Source& source, const RenderState& state) {
+    if (!_enlarging) {
+        fillPending();
+        _onlyWholeEnlarged = false;
+    }
     _targetUniform = false;
     if (_masks.empty() || _masks.back().box.empty() || !(local.width > 0) || !(local.height > 0)) return;
     uint32_t a256 = static_cast<uint32_t>(std::lround(std::clamp(state.alpha, 0.0, 1.0) * 256.0));
@@ -432,6 +455,12 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
     if (!gridAligned(object, Matrix{}, object, 0)) return false;
     int kx = int(m.a), ky = int(m.d), tx = int(m.tx), ty = int(m.ty);
     const PixelBox& box = clip.box;
+    // Over a target still waiting for the stage colour, a subtree whose clip is the
+    // whole target covers every pixel: it starts from that colour, and the fill is
+    // never needed. Anywhere else the target must hold its real pixels first.
+    const bool whole = _fillPending && !clip.coverage && box.x0 == 0 && box.y0 == 0 && box.x1 == _target.width &&
+                       box.y1 == _target.height;
+    if (!whole) fillPending();
     // The small picture starts as the target seen at its grid: valid only where each
     // block of the target is one colour (the stage colour, typically).
     if (!_targetUniform && !blocksUniform(box, kx, ky, tx, ty)) return false;
@@ -439,11 +468,17 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
     int ly0 = floorDiv(box.y0 - ty, ky), ly1 = floorDiv(box.y1 - 1 - ty, ky) + 1;
     int lw = lx1 - lx0, lh = ly1 - ly0;
     _small.resize(size_t(lw) * size_t(lh));
-    for (int Y = 0; Y < lh; ++Y) {
-        int y = std::clamp(ty + (ly0 + Y) * ky, box.y0, box.y1 - 1);
-        for (int X = 0; X < lw; ++X) {
-            int x = std::clamp(tx + (lx0 + X) * kx, box.x0, box.x1 - 1);
-            _small[size_t(Y) * lw + X] = _target.pixels[size_t(y) * _target.stride + x];
+    if (whole) {
+        _fillPending = false;
+        std::fill(_small.begin(), _small.end(), _fillColor);
+    } else {
+        _onlyWholeEnlarged = false;
+        for (int Y = 0; Y < lh; ++Y) {
+            int y = std::clamp(ty + (ly0 + Y) * ky, box.y0, box.y1 - 1);
+            for (int X = 0; X < lw; ++X) {
+                int x = std::clamp(tx + (lx0 + X) * kx, box.x0, box.x1 - 1);
+                _small[size_t(Y) * lw + X] = _target.pixels[size_t(y) * _target.stride + x];
+            }
         }
     }
 
@@ -467,6 +502,20 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
     _root = savedRoot;
     _rootMatrix = savedRootMatrix;
     _masks.swap(_savedMasks);
+    _targetUniform = false;
+    ++_enlargedCount;
+
+    if (whole) {
+        // The target already shows this very frame when the last one was the same
+        // small picture enlarged the same way over all of it.
+        const Placement placement{_target.pixels, _target.width, _target.height, _target.stride, kx, ky, tx, ty,
+                                  lx0, ly0, lw, lh};
+        _wholeEnlarged = true;
+        if (_retained && _lastFrame.valid && _lastFrame.placement == placement && _lastFrame.small == _small)
+            return true;
+        _lastFrame.placement = placement;
+        _lastFrame.small.assign(_small.begin(), _small.end());
+    }
 
     // Enlarge into the clip: each small pixel becomes a kx by ky block.
     int w = box.x1 - box.x0;
@@ -498,8 +547,6 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
         lastRow = Y;
         lastDst = dst;
     }
-    _targetUniform = false;
-    ++_enlargedCount;
     return true;
 }
 

@@ -65,7 +65,10 @@ private:
 class Renderer {
 public:
     // Fills the target with the stage colour (opaque), then draws the stage's tree.
-    void render(const Stage& stage, RenderTarget target);
+    // With retained set the caller vouches that the target still holds what the last
+    // render(stage) into it left (nothing else wrote to it since): a still frame that
+    // comes out the same as that one is then not written again.
+    void render(const Stage& stage, RenderTarget target, bool retained = false);
     void render(const Stage& stage, BitmapData& frame);
     // Draws root's tree with matrix in place of root's own transform, alpha, mask and
     // visibility (its children keep theirs), clipped to clip (none: the target).
@@ -111,6 +114,8 @@ private:
     bool drawEnlarged(const DisplayObject& object, const Matrix& m, double alpha);
     bool gridAligned(const DisplayObject& object, const Matrix& rel, const DisplayObject& top, int depth) const;
     bool blocksUniform(const PixelBox& box, int kx, int ky, int tx, int ty) const;
+    // Writes the stage colour that render left pending, if it still is.
+    void fillPending();
     bool pushMask(const DisplayObject& mask);
     void popMask() { _masks.pop_back(); }
     void collectCoverage(const DisplayObject& object, const Matrix& toTarget);
@@ -129,6 +134,27 @@ private:
     int _enlargedCount = 0;
     bool _enlarging = false;
     bool _targetUniform = false;                         // only the stage colour so far
+    // render(stage) fills the target only when something needs it: a frame that is
+    // one enlarged subtree over the whole target writes every pixel anyway.
+    bool _fillPending = false;
+    uint32_t _fillColor = 0;
+    bool _retained = false;           // this render's target holds the last one's pixels
+    bool _onlyWholeEnlarged = false;  // nothing but one such subtree written so far
+    bool _wholeEnlarged = false;      // and that subtree was drawn
+    // The last frame, when it was one enlarged subtree covering the whole target:
+    // its pixels follow from these alone.
+    struct Placement {
+        const uint32_t* pixels = nullptr;
+        int width = 0, height = 0, stride = 0;
+        int kx = 0, ky = 0, tx = 0, ty = 0, lx0 = 0, ly0 = 0, lw = 0, lh = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    struct WholeFrame {
+        bool valid = false;
+        Placement placement;
+        std::vector<uint32_t> small;
+    };
+    WholeFrame _lastFrame;
     CoverageBuilder _builder;
 };
 

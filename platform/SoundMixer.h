@@ -4,10 +4,11 @@
 // delivered as "soundComplete" to their channels, in the order the voices ended.
 //
 // With an audio device (openDevice() succeeded) the device's callback mixes on the
-// audio thread. Without one (no sound card, SDL's dummy driver failing, or openDevice
-// never called) update() mixes into a scratch buffer as much as the clock says has
-// played, so positions, loops and completions behave as with a device and the game's
-// pause/resume and voice chains still work; tests call mixer().mix() themselves.
+// audio thread. Without one (no sound card, SDL's dummy driver, which plays nothing,
+// or openDevice never called) update() mixes into a scratch buffer as much as the
+// clock says has played, so positions, loops and completions behave as with a device
+// and the game's pause/resume and voice chains still work; tests call mixer().mix()
+// themselves.
 #pragma once
 
 #include <cstdint>

@@ -55,7 +55,10 @@ void Window::setTitle(const std::string& title) {
     native().window_title(title.c_str());
 }
 
-void Window::render() { _renderer.render(*_stage, _frame); }
+void Window::render() {
+    _renderer.render(*_stage, RenderTarget::of(_frame), _frameKept);
+    _frameKept = true;
+}
 
 void Window::present() { native().present(_frame.data(), _frame.width(), _frame.height(), _frame.width()); }
 

@@ -43,15 +43,21 @@ public:
     // The display list shown in the window; its size is the created size.
     const std::shared_ptr<Stage>& stage() const { return _stage; }
 
-    // What is shown: attribute width x height, opaque.
-    BitmapData& frameBuffer() { return _frame; }
-    // Draws the stage into the frame buffer.
+    // What is shown: attribute width x height, opaque. Whoever asks for it may write to
+    // it, so the next render draws the whole frame again.
+    BitmapData& frameBuffer() {
+        _frameKept = false;
+        return _frame;
+    }
+    // Draws the stage into the frame buffer. An unchanged still frame is not written
+    // again while the buffer still holds it (see Renderer::render).
     void render();
     void present();
 
 private:
     WindowAttributes _attributes;
     BitmapData _frame;
+    bool _frameKept = false;  // the frame buffer holds what the last render left
     std::shared_ptr<Stage> _stage;
     Renderer _renderer;
 };

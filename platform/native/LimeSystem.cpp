@@ -109,6 +109,13 @@ int32_t lime_audio_open(LimeAudioCallback callback, void* user) {
         setSdlError("no audio");
         return -1;
     }
+    // SDL's dummy driver plays nothing, yet its thread wakes for every buffer to have
+    // it mixed. Without a device the caller follows the clock instead, with the same
+    // positions and completions, and mixes nothing while nothing plays.
+    if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::strcmp(driver, "dummy") == 0) {
+        setError("the dummy audio driver plays nothing");
+        return -1;
+    }
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_F32SYS;

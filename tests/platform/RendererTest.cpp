@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "platform/Bitmap.h"
@@ -342,5 +343,91 @@ TEST(Renderer, MaskPlacementFollowsTheMasksOwnTransforms) {
             if (target.getPixel32(x, 0) == 0xFFFFFFFFu) first = x;
         EXPECT_EQ(first, c.firstShown) << c.name;
         EXPECT_EQ(target.getPixel32(9, 0), 0xFFFFFFFFu) << c.name;
+    }
+}
+
+TEST(Renderer, RetainedFramesMatchFreshRendersStepByStep) {
+    // One target kept from frame to frame (as the window keeps its frame buffer) and
+    // drawn with retained set, against a fresh render of the same scene each step
+    // without the enlarged path. A still frame may be left as it is; any change, an
+    // overlay drawn after the enlarged root (partly transparent: drawn twice it would
+    // show) or a move must come out as a fresh render.
+    GameScene g;
+    auto overlay = rect(3.3, 4.7, 200, 100, 0x00FF00, 0.5);
+    auto dot = rect(0, 0, 1, 1, 0xFF00FF);
+    // A second subtree under a scale of 10, drawn after the root by the enlarged path too.
+    auto second = std::make_shared<Sprite>();
+    second->setScaleX(10);
+    second->setScaleY(10);
+    second->addChild(rect(2, 2, 3, 1, 0x0000FF, 0.5));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"first frame", [] {}},
+        {"unchanged", [] {}},
+        {"view pixel changed", [&] { g.view->setPixel32(10, 10, 0xFFABCDEF); }},
+        {"unchanged after a change", [] {}},
+        {"view hidden: the stage colour shows", [&] { g.viewBitmap->setVisible(false); }},
+        {"stage colour changed", [&] { g.stage->setColor(0x336699); }},
+        {"view shown again", [&] { g.viewBitmap->setVisible(true); }},
+        {"overlay over the enlarged root", [&] { g.stage->addChild(overlay); }},
+        {"overlay, unchanged", [] {}},
+        {"overlay removed", [&] { g.stage->removeChild(overlay); }},
+        {"root moved by a pixel", [&] { g.main->setX(1); }},
+        {"root at another scale", [&] { g.main->setScaleX(5); }},
+        {"unchanged at that scale", [] {}},
+        {"something drawn before the root", [&] { g.stage->addChildAt(dot, 0); }},
+        {"that dot removed", [&] { g.stage->removeChild(dot); }},
+        {"root masked to a part", [&] {
+             dot->setScaleX(100);
+             dot->setScaleY(100);
+             g.stage->addChild(dot);
+             g.main->setMask(dot);
+         }},
+        {"root no longer masked", [&] {
+             g.main->setMask(nullptr);
+             g.stage->removeChild(dot);
+         }},
+        {"root back in place", [&] {
+             g.main->setX(0);
+             g.main->setScaleX(10);
+         }},
+        {"a second enlarged subtree", [&] { g.stage->addChild(second); }},
+        {"unchanged with the second subtree", [] {}},
+        {"second subtree removed", [&] { g.stage->removeChild(second); }},
+        {"nothing on the stage", [&] { g.stage->removeChild(g.main); }},
+        {"root back", [&] { g.stage->addChild(g.main); }},
+    };
+    BitmapData kept(320, 320, false, 0);
+    Renderer renderer;
+    bool first = true;
+    for (const Step& step : steps) {
+        step.change();
+        renderer.render(*g.stage, RenderTarget::of(kept), !first);
+        first = false;
+        BitmapData fresh(320, 320, false, 0);
+        Renderer direct;
+        direct.setEnlarging(false);
+        direct.render(*g.stage, fresh);
+        int differ = 0;
+        for (size_t i = 0; i < fresh.pixels().size(); ++i) differ += kept.pixels()[i] != fresh.pixels()[i];
+        EXPECT_EQ(differ, 0) << step.name;
+    }
+}
+
+TEST(Renderer, OnlyARetainedTargetIsLeftAsItIs) {
+    // The same still frame twice: a target vouched for is not written again (a pixel
+    // changed behind the renderer's back stays), any other is drawn in full.
+    GameScene g;
+    for (bool retained : {true, false}) {
+        BitmapData frame(320, 320, false, 0);
+        Renderer renderer;
+        renderer.render(*g.stage, frame);
+        const uint32_t shown = frame.getPixel32(5, 5);
+        frame.setPixel32(5, 5, 0xFFFF0000);
+        renderer.render(*g.stage, RenderTarget::of(frame), retained);
+        EXPECT_EQ(hex(frame.getPixel32(5, 5)), hex(retained ? 0xFFFF0000u : shown)) << "retained " << retained;
+        EXPECT_EQ(renderer.enlargedCount(), 1) << "retained " << retained;
     }
 }

@@ -1,10 +1,13 @@
 // The root's frame loop: the time step of the first frame is measured from the
 // moment the root joined the stage, a screen switched to in update is drawn in that
-// same frame, two frame events in one millisecond give dt 0; and the start-up's own
-// steps (scale 10, the root inside the stage's first container).
+// same frame, two frame events in one millisecond give dt 0, a still frame drawn on
+// through the frame buffer is drawn again; and the start-up's own steps (scale 10,
+// the root inside the stage's first container).
 #include "ShellFixture.h"
 
+#include "platform/BitmapData.h"
 #include "platform/Event.h"
+#include "platform/Renderer.h"
 #include "platform/Sprite.h"
 
 using platform::Event;
@@ -99,4 +102,38 @@ TEST_F(ShellTest, BuiltInWindowIs320SquareQuendrixResizable60FpsNoVsyncBlack) {
     EXPECT_EQ(60, a.frameRate);
     EXPECT_FALSE(a.context.vsync);
     EXPECT_EQ(0u, a.context.background);
+}
+
+TEST_F(ShellTest, WhatIsDrawnOnTheFrameBufferIsDrawnOverByTheNextFrame) {
+    // The demo screen stands still (the clock does not move), so its frames come out
+    // the same; a frame buffer that was handed out may have been drawn on, and the
+    // next frame must show the stage again, not keep the buffer as it is.
+    start();
+    auto expected = [&] {
+        platform::BitmapData frame(320, 320, false, 0);
+        platform::Renderer().render(*window->stage(), frame);
+        return std::vector<uint32_t>(frame.pixels().begin(), frame.pixels().end());
+    };
+    auto shown = [&] {
+        auto pixels = window->frameBuffer().pixels();
+        return std::vector<uint32_t>(pixels.begin(), pixels.end());
+    };
+    app->runFrame();
+    app->runFrame();
+    EXPECT_EQ(expected(), shown()) << "a still frame";
+
+    window->frameBuffer().fillRect({0, 0, 320, 320}, 0xFFFF0000);
+    app->runFrame();
+    EXPECT_EQ(expected(), shown()) << "after the frame buffer was painted over";
+
+    // A render listener sees the stage each frame, whatever it drew the frame before.
+    std::vector<uint32_t> seen;
+    app->onRender.add([&](platform::BitmapData& frame) {
+        seen.push_back(frame.getPixel32(0, 0));
+        frame.setPixel32(0, 0, 0xFFFF0000);
+    });
+    for (int i = 0; i < 3; ++i) app->runFrame();
+    const uint32_t stagePixel = expected()[0];
+    EXPECT_EQ((std::vector<uint32_t>{stagePixel, stagePixel, stagePixel}), seen);
+    EXPECT_NE(stagePixel, 0xFFFF0000u);
 }
