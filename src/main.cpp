@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -60,9 +61,11 @@ int main() {
     options.port = port;
     // A missing folder is not fatal: every static path is then not found.
     options.staticRootFd = ::open("./static", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    options.ioThreads = std::max(1u, std::thread::hardware_concurrency());
-
-    wendle::Lobby lobby(1);
+    // Half the cores carry the sockets and a quarter tick the rooms (at least one
+    // each): a room's tick is cheap next to the system calls of its messages.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    options.ioThreads = std::max(1u, cores / 2);
+    wendle::Lobby lobby(std::clamp(cores / 4, 1u, 4u));
 #ifdef WENDLE_STATS
     startStatsThread(lobby);
 #endif

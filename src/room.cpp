@@ -119,14 +119,18 @@ std::optional<std::vector<int64_t>> Room::GetAvailableColors() const {
 }
 
 void Room::UpdateItems() {
-    std::vector<RoomItem> items;
+    Items.clear();  // keeps its capacity: rebuilt at every broadcast
     for (int64_t i = 0; i < static_cast<int64_t>(Field.size()); ++i)
-        if (Field[static_cast<size_t>(i)] != CELL_EMPTY) items.push_back(RoomItem{i, Field[static_cast<size_t>(i)]});
-    Items = std::move(items);
+        if (Field[static_cast<size_t>(i)] != CELL_EMPTY) Items.push_back(RoomItem{i, Field[static_cast<size_t>(i)]});
 }
 
 void Room::tick(int64_t currTime) {
-    FieldCells df = GetDrawableField();
+    // The drawable field as of the tick's start or the last pending turn. It is
+    // only drawn when a step needs it: a step is the only thing that changes what
+    // it would show, and a step reads it before changing anything, so drawing it
+    // late gives the same cells as drawing it at that point.
+    FieldCells df;
+    bool dfStale = true;
     bool hasActivePlayers = false;
     for (const auto& sp : Players) {
         Player& p = *sp;
@@ -145,7 +149,7 @@ void Room::tick(int64_t currTime) {
             }
             if (turned) p.IsLastTimeUpdated = true;
             p.LastInput.Direction = 0;
-            df = GetDrawableField();
+            dfStale = true;
         }
 
         // Step. The drawable field is the one of the tick's start or of the last
@@ -155,6 +159,10 @@ void Room::tick(int64_t currTime) {
             int64_t nx = (p.X + Size + p.Dx) % Size;
             int64_t ny = (p.Y + Size + p.Dy) % Size;
             size_t at = static_cast<size_t>(ny * Size + nx);
+            if (dfStale) {
+                df = GetDrawableField();
+                dfStale = false;
+            }
             int8_t seen = df[at];
             if (seen == CELL_FOOD) {
                 std::vector<XY> grown;
@@ -186,16 +194,15 @@ void Room::tick(int64_t currTime) {
 }
 
 void Room::SendData(int64_t currTime) {
-    UpdateItems();
-
     bool isAnyUpdated = false;
     for (const auto& p : Players) isAnyUpdated = isAnyUpdated || p->IsLastTimeUpdated;
 
-    // The wire copies and the room part are made once per tick, and only when
-    // someone is due; they are taken before anyone is dropped.
+    // The items, the wire copies and the room part are made once per tick, and only
+    // when someone is due; they are taken before anyone is dropped.
     std::optional<std::string> encodedRoom;
     auto roomPart = [&]() -> const std::string& {
         if (!encodedRoom) {
+            UpdateItems();
             WsDataRoom wire;
             wire.Id = Id;
             wire.Items = Items;
@@ -213,12 +220,16 @@ void Room::SendData(int64_t currTime) {
 
     int64_t nextDue = std::numeric_limits<int64_t>::max();
     bool anyActive = false;
-    std::vector<std::shared_ptr<Player>> stay;
-    stay.reserve(Players.size());
-    for (const auto& sp : Players) {
-        Player& p = *sp;
+    // Players are taken out only after the loop: the room part, made on demand
+    // inside it, lists every player of the tick, the dropped ones included.
+    std::vector<size_t> dropped;  // rare: stays empty and allocates nothing
+    for (size_t i = 0; i < Players.size(); ++i) {
+        Player& p = *Players[i];
         std::lock_guard playerLock(p.Lock);
-        if (!p.connection) continue;  // dropped: its last write failed
+        if (!p.connection) {  // dropped: its last write failed
+            dropped.push_back(i);
+            continue;
+        }
         bool due = isAnyUpdated || currTime - p.LastSendAt > DUE_AFTER_MS;
         if (due) {
             WsData data{p.Id, currTime};
@@ -229,12 +240,11 @@ void Room::SendData(int64_t currTime) {
             }
             p.LastSendAt = currTime;
         }
-        stay.push_back(sp);
         anyActive = anyActive || !p.GameOver;
         nextDue = std::min({nextDue, p.UpdatedAt + p.Speed, p.LastSendAt + DUE_AFTER_MS + 1});
         if (!p.connection) nextDue = currTime + 1;  // drop it at the next tick
     }
-    Players = std::move(stay);
+    for (size_t k = dropped.size(); k-- > 0;) Players.erase(Players.begin() + static_cast<std::ptrdiff_t>(dropped[k]));
     if (Players.empty()) IsClosed = true;
     if (!anyActive) nextDue = currTime + 1;  // the next tick closes the room
     nextDueAt.store(nextDue);

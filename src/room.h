@@ -34,7 +34,7 @@ class Room {
 public:
     std::string Id;
     FieldCells Field{};               // index row * Size + column
-    std::vector<RoomItem> Items;      // the non-empty cells, rebuilt before each broadcast
+    std::vector<RoomItem> Items;      // the non-empty cells, rebuilt when a tick sends
     int64_t Size = GRID_SIZE;
     std::vector<std::shared_ptr<Player>> Players;  // joining order, over ones included
     int64_t MaxPlayers = 4;

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include "src/log.h"
 #include "src/room.h"
 
@@ -17,8 +20,24 @@ int64_t wallClockMs() {
 }
 
 namespace {
+thread_local bool tSchedulerThread = false;
 constexpr size_t LATENESS_BUCKETS = 2000;  // 10 us each: up to 20 ms, then the last bucket
+// A thread that has fallen behind still rests this long before its next pass, so
+// that at real-time priority it never takes a whole core from the network threads.
+constexpr auto MIN_REST = std::chrono::microseconds(100);
+
+// Ticks are due every millisecond, and on a busy machine an ordinary thread can
+// wait several milliseconds for a core after its sleep ends. The lowest real-time
+// priority avoids that where the system allows it; elsewhere the thread simply
+// keeps the normal policy.
+void preferRealTime() {
+    sched_param param{};
+    param.sched_priority = 1;
+    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
+}  // namespace
+
+bool onSchedulerThread() { return tSchedulerThread; }
 
 double SchedulerStats::latenessPercentileMs(double p) const {
     uint64_t total = 0;
@@ -62,6 +81,12 @@ void RoomScheduler::stop() {
         if (shard->thread.joinable()) shard->thread.join();
 }
 
+void RoomScheduler::setAfterPass(std::function<void()> hook) {
+    auto shared = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
+    std::lock_guard lock(_hookLock);
+    _afterPass = std::move(shared);
+}
+
 void RoomScheduler::start(const std::shared_ptr<Room>& room) {
     unsigned index = _nextShard++ % _shards.size();
     room->schedulerShard = static_cast<int>(index);
@@ -83,6 +108,8 @@ void RoomScheduler::wake(const std::shared_ptr<Room>& room) {
 
 void RoomScheduler::run(Shard& shard) {
     using namespace std::chrono;
+    tSchedulerThread = true;
+    preferRealTime();
     auto nominal = steady_clock::now();
     std::vector<std::shared_ptr<Room>> woken, toTick, finished;
     std::vector<uint64_t> localBuckets(LATENESS_BUCKETS, 0);
@@ -90,7 +117,10 @@ void RoomScheduler::run(Shard& shard) {
         nominal += milliseconds(1);
         auto before = steady_clock::now();
         if (nominal < before - milliseconds(2)) nominal = before;  // fell behind: do not catch up
-        std::this_thread::sleep_until(nominal);
+        if (nominal > before)
+            std::this_thread::sleep_until(nominal);
+        else
+            std::this_thread::sleep_for(MIN_REST);
 
         int64_t now = wallClockMs();
         {
@@ -143,6 +173,14 @@ void RoomScheduler::run(Shard& shard) {
             std::push_heap(shard.heap.begin(), shard.heap.end(), std::greater<>());
         }
         toTick.clear();
+        if (ticked) {
+            std::shared_ptr<const std::function<void()>> hook;
+            {
+                std::lock_guard lock(_hookLock);
+                hook = _afterPass;
+            }
+            if (hook) (*hook)();
+        }
         for (auto& room : finished) _onFinished(room);
         finished.clear();
 

@@ -21,6 +21,9 @@ class Room;
 // Milliseconds since the Unix epoch, the room loop's tick time.
 int64_t wallClockMs();
 
+// True on a thread of a RoomScheduler, that is inside a room tick or a pass hook.
+bool onSchedulerThread();
+
 // Tick lateness: how long after its millisecond boundary each room tick started.
 struct SchedulerStats {
     uint64_t ticks = 0;
@@ -45,6 +48,10 @@ public:
     void wake(const std::shared_ptr<Room>& room);
     // Stops the threads (rooms are left as they are). Called by the destructor.
     void stop();
+    // Runs on each scheduler thread at the end of every pass that ticked a room,
+    // with no lock held: where the connections hand over what the ticks sent, in
+    // one go per pass rather than one wake-up of a network thread per message.
+    void setAfterPass(std::function<void()> hook);
 
     SchedulerStats stats() const;
     void resetStats();
@@ -54,6 +61,8 @@ private:
     void run(Shard& shard);
 
     std::function<void(const std::shared_ptr<Room>&)> _onFinished;
+    std::mutex _hookLock;
+    std::shared_ptr<const std::function<void()>> _afterPass;
     std::vector<std::unique_ptr<Shard>> _shards;
     std::atomic<unsigned> _nextShard{0};
     std::atomic<bool> _stopping{false};

@@ -2,6 +2,11 @@
 // the socket to a player coroutine that upgrades it, joins a room and reads turns
 // until the connection fails. Writes to a player go through WsConnection: one
 // write in flight, a bounded queue, never a wait for the room that sends.
+//
+// Each network thread runs its own io_context and owns the connections accepted
+// onto it, so a connection needs no strand. The rooms' ticks run on the scheduler's
+// threads; what a pass of ticks sends is gathered per network thread and handed over
+// with one post each, since waking a thread per message costs more than the message.
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -18,6 +23,7 @@
 #include "src/log.h"
 #include "src/message.h"
 #include "src/random.h"
+#include "src/scheduler.h"
 #include "src/server.h"
 #include "src/static_files.h"
 
@@ -39,26 +45,46 @@ constexpr size_t MAX_MESSAGE_BYTES = 64 * 1024;
 constexpr size_t MAX_QUEUED_MESSAGES = 128;
 constexpr size_t MAX_QUEUED_BYTES = 512 * 1024;
 
+using Contexts = std::vector<std::unique_ptr<net::io_context>>;
+// No permessage-deflate: the server never offers it, and the stream is smaller without.
+using Stream = websocket::stream<tcp::socket, false>;
+
 struct Shared {
     Lobby& lobby;
     int staticRootFd;
 };
 
+class WsConnection;
+
+// What one scheduler thread's current pass has sent, per network thread.
+struct Outgoing {
+    std::shared_ptr<WsConnection> connection;
+    std::string message;
+};
+thread_local std::vector<std::vector<Outgoing>> tOutbox;
+
 class WsConnection final : public Connection, public std::enable_shared_from_this<WsConnection> {
 public:
-    explicit WsConnection(tcp::socket socket) : _ws(std::move(socket)) {
+    // `context`: the index of the network thread whose io_context the socket is on.
+    WsConnection(tcp::socket socket, size_t context) : _ws(std::move(socket)), _context(context) {
         _ws.read_message_max(MAX_MESSAGE_BYTES);
         _ws.auto_fragment(false);
         _ws.set_option(websocket::stream_base::timeout{websocket::stream_base::none(),
                                                        websocket::stream_base::none(), false});
     }
 
-    websocket::stream<tcp::socket>& ws() { return _ws; }
-    std::array<char, 128>& chunk() { return _chunk; }
-    void attach(const std::shared_ptr<Player>& player, const std::shared_ptr<Room>& room, Lobby* lobby) {
+    Stream& ws() { return _ws; }
+
+    // The player has joined `room`: reads its turns until the connection fails,
+    // then runs the leave step. The read loop is plain completion handlers rather
+    // than a coroutine, whose frame would sit in memory for every idle player.
+    void startReading(const std::shared_ptr<Player>& player, const std::shared_ptr<Room>& room, Lobby& lobby,
+                      std::string forwardedFor) {
         _player = player;
         _room = room;
-        _lobby = lobby;
+        _lobby = &lobby;
+        _reading = Reading{player, room, std::move(forwardedFor)};
+        readNext();
     }
 
     // Any thread; the player's lock is held by the caller.
@@ -77,10 +103,25 @@ public:
         }
         _queuedMessages += 1;
         _queuedBytes += bytes;
+        if (onSchedulerThread()) {
+            if (tOutbox.size() <= _context) tOutbox.resize(_context + 1);
+            tOutbox[_context].push_back(Outgoing{shared_from_this(), std::move(message)});
+            return true;
+        }
         net::post(_ws.get_executor(), [self = shared_from_this(), m = std::move(message)]() mutable {
             self->enqueue(std::move(m));
         });
         return true;
+    }
+
+    // On the network thread: takes one message of a handed-over batch.
+    void enqueue(std::string message) {
+        if (_failed) {
+            release(message.size());
+            return;
+        }
+        _pending.push_back(std::move(message));
+        if (!_writing) writeNext();
     }
 
     // On the connection's strand: the leave step's close; later sends fail.
@@ -90,19 +131,55 @@ public:
     }
 
 private:
+    // Held while the read loop runs, so that the player and its room outlive it.
+    struct Reading {
+        std::shared_ptr<Player> player;
+        std::shared_ptr<Room> room;
+        std::string forwardedFor;
+    };
+
+    void readNext() {
+        _ws.async_read_some(net::buffer(_chunk), [self = shared_from_this()](error_code ec, size_t n) {
+            self->onRead(ec, n);
+        });
+    }
+
+    void onRead(error_code ec, size_t n) {
+        if (ec) {
+            logLine("read: " + ec.message());
+            leave();
+            return;
+        }
+        _message.append(_chunk.data(), n);
+        if (!_ws.is_message_done()) {
+            readNext();
+            return;
+        }
+        DecodedInput decoded = decodePlayerInput(_message);
+        if (decoded.error) {
+            logLine(*decoded.error);
+            leave();
+            return;
+        }
+        if (decoded.direction) _lobby->storeInput(_reading->room, *_reading->player, PlayerInput{*decoded.direction});
+        _message.clear();
+        if (_message.capacity() > 1024) std::string().swap(_message);
+        readNext();
+    }
+
+    // The leave step: the player is over, the socket closed.
+    void leave() {
+        Reading r = std::move(*_reading);
+        _reading.reset();
+        _lobby->markOver(r.room, *r.player);
+        logLine("Player disconnected " + r.player->Id + " " + r.forwardedFor + " " + r.room->Id);
+        close();
+    }
+
     void closeSocket() {
         error_code ignored;
         beast::get_lowest_layer(_ws).shutdown(tcp::socket::shutdown_both, ignored);
         beast::get_lowest_layer(_ws).close(ignored);
-    }
-
-    void enqueue(std::string message) {
-        if (_failed) {
-            release(message.size());
-            return;
-        }
-        _pending.push_back(std::move(message));
-        if (!_writing) writeNext();
     }
 
     void writeNext() {
@@ -156,9 +233,12 @@ private:
         _queuedBytes -= bytes;
     }
 
-    websocket::stream<tcp::socket> _ws;
+    Stream _ws;
+    size_t _context;
     std::array<char, 128> _chunk{};  // read buffer: turn messages are tiny
-    // Strand only.
+    std::string _message;            // the message read so far
+    std::optional<Reading> _reading;
+    // Network thread only.
     std::vector<std::string> _pending;
     std::string _current;
     bool _writing = false;
@@ -171,12 +251,25 @@ private:
     Lobby* _lobby = nullptr;
 };
 
+// On a scheduler thread after its pass: one post per network thread that has messages.
+void handOver(const Contexts& contexts) {
+    for (size_t i = 0; i < tOutbox.size() && i < contexts.size(); ++i) {
+        if (tOutbox[i].empty()) continue;
+        std::vector<Outgoing> batch;
+        batch.reserve(tOutbox[i].size());
+        batch.swap(tOutbox[i]);
+        net::post(*contexts[i], [batch = std::move(batch)]() mutable {
+            for (auto& out : batch) out.connection->enqueue(std::move(out.message));
+        });
+    }
+}
+
 std::string headerValue(const http::request<http::string_body>& req, std::string_view name) {
     auto it = req.find(beast::string_view(name.data(), name.size()));
     return it == req.end() ? std::string() : std::string(it->value());
 }
 
-net::awaitable<void> playerSession(tcp::socket socket, http::request<http::string_body> req,
+net::awaitable<void> playerSession(tcp::socket socket, size_t context, http::request<http::string_body> req,
                                    std::shared_ptr<Shared> shared) {
     std::optional<std::string_view> origin;
     if (auto it = req.find(http::field::origin); it != req.end()) origin = std::string_view(it->value());
@@ -192,7 +285,7 @@ net::awaitable<void> playerSession(tcp::socket socket, http::request<http::strin
     }
     const std::string forwardedFor = headerValue(req, "X-Forwarded-For");
 
-    auto conn = std::make_shared<WsConnection>(std::move(socket));
+    auto conn = std::make_shared<WsConnection>(std::move(socket), context);
     if (auto [ec] = co_await conn->ws().async_accept(req, AS_TUPLE); ec) {
         logLine("upgrade:" + ec.message());
         co_return;
@@ -209,32 +302,10 @@ net::awaitable<void> playerSession(tcp::socket socket, http::request<http::strin
         conn->close();
         co_return;
     }
-    conn->attach(player, room, &lobby);
     logLine("Player connected " + player->Id + " " + forwardedFor + " " + room->Id);
-
-    std::string message;
-    for (;;) {
-        auto [ec, n] = co_await conn->ws().async_read_some(net::buffer(conn->chunk()), AS_TUPLE);
-        if (ec) {
-            logLine("read: " + ec.message());
-            break;
-        }
-        message.append(conn->chunk().data(), n);
-        if (!conn->ws().is_message_done()) continue;
-        DecodedInput decoded = decodePlayerInput(message);
-        if (decoded.error) {
-            logLine(*decoded.error);
-            break;
-        }
-        if (decoded.direction) lobby.storeInput(room, *player, PlayerInput{*decoded.direction});
-        message.clear();
-        if (message.capacity() > 1024) std::string().swap(message);
-    }
-
-    lobby.markOver(room, *player);
-    logLine("Player disconnected " + player->Id + " " + forwardedFor + " " + room->Id);
-    conn->close();
+    conn->startReading(player, room, lobby, forwardedFor);
 }
+
 
 template <class Body>
 void finish(http::response<Body>& res, const http::request<http::string_body>& req) {
@@ -307,7 +378,7 @@ net::awaitable<void> writeStatic(tcp::socket& socket, const http::request<http::
 
 bool isPlayerPath(std::string_view target) { return target.substr(0, target.find('?')) == "/ws"; }
 
-net::awaitable<void> httpSession(tcp::socket socket, std::shared_ptr<Shared> shared) {
+net::awaitable<void> httpSession(tcp::socket socket, size_t context, std::shared_ptr<Shared> shared) {
     beast::flat_buffer buffer;
     for (;;) {
         http::request_parser<http::string_body> parser;
@@ -330,7 +401,8 @@ net::awaitable<void> httpSession(tcp::socket socket, std::shared_ptr<Shared> sha
             // The player's own coroutine owns the socket from here; this frame
             // (and its read buffer) goes away.
             auto executor = socket.get_executor();
-            net::co_spawn(executor, playerSession(std::move(socket), parser.release(), shared), net::detached);
+            net::co_spawn(executor, playerSession(std::move(socket), context, parser.release(), shared),
+                          net::detached);
             co_return;
         }
         bool keepAlive = false;
@@ -347,11 +419,14 @@ bool isTemporaryAcceptError(const error_code& ec) {
            ec.value() == EPROTO;
 }
 
-net::awaitable<void> acceptLoop(tcp::acceptor& acceptor, net::io_context& ioc, std::shared_ptr<Shared> shared,
+// Accepts on the first network thread and deals the connections out round-robin.
+net::awaitable<void> acceptLoop(tcp::acceptor& acceptor, const Contexts& contexts, std::shared_ptr<Shared> shared,
                                 error_code& failure) {
-    net::steady_timer backoff(ioc);
+    net::steady_timer backoff(*contexts[0]);
+    size_t next = 0;
     for (;;) {
-        auto [ec, socket] = co_await acceptor.async_accept(net::make_strand(ioc), AS_TUPLE);
+        const size_t context = next++ % contexts.size();
+        auto [ec, socket] = co_await acceptor.async_accept(*contexts[context], AS_TUPLE);
         if (ec) {
             if (isTemporaryAcceptError(ec)) {
                 logLine("http: Accept error: " + ec.message() + "; retrying in 5ms");
@@ -360,7 +435,7 @@ net::awaitable<void> acceptLoop(tcp::acceptor& acceptor, net::io_context& ioc, s
                 continue;
             }
             failure = ec;
-            ioc.stop();
+            for (auto& ioc : contexts) ioc->stop();
             co_return;
         }
         error_code ignored;
@@ -369,7 +444,7 @@ net::awaitable<void> acceptLoop(tcp::acceptor& acceptor, net::io_context& ioc, s
         // that stops reading then shows up in our own bounded queue soon.
         socket.set_option(net::socket_base::send_buffer_size(64 * 1024), ignored);
         auto executor = socket.get_executor();
-        net::co_spawn(executor, httpSession(std::move(socket), shared), net::detached);
+        net::co_spawn(executor, httpSession(std::move(socket), context, shared), net::detached);
     }
 }
 
@@ -407,20 +482,28 @@ int runServer(const ServerOptions& options, Lobby& lobby) {
         logLine("listen tcp: lookup tcp/" + options.port + ": unknown port");
         return 1;
     }
-    net::io_context ioc(static_cast<int>(std::max(1u, options.ioThreads)));
-    tcp::acceptor acceptor(ioc);
+    // The scheduler's hand-over may still run after this function returns, so it
+    // shares the contexts rather than borrowing them.
+    auto contexts = std::make_shared<Contexts>();
+    for (unsigned i = 0; i < std::max(1u, options.ioThreads); ++i)
+        contexts->push_back(std::make_unique<net::io_context>(1));
+    tcp::acceptor acceptor(*contexts->front());
     if (error_code ec = openAcceptor(acceptor, *port)) {
         logLine("listen tcp :" + options.port + ": " + ec.message());
         return 1;
     }
     auto shared = std::make_shared<Shared>(Shared{lobby, options.staticRootFd});
+    lobby.scheduler().setAfterPass([contexts] { handOver(*contexts); });
     error_code failure;
-    net::co_spawn(ioc, acceptLoop(acceptor, ioc, shared, failure), net::detached);
+    net::co_spawn(*contexts->front(), acceptLoop(acceptor, *contexts, shared, failure), net::detached);
 
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
+    for (auto& ioc : *contexts) guards.push_back(net::make_work_guard(*ioc));
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < std::max(1u, options.ioThreads); ++i) threads.emplace_back([&ioc] { ioc.run(); });
-    ioc.run();
+    for (size_t i = 1; i < contexts->size(); ++i) threads.emplace_back([ioc = (*contexts)[i].get()] { ioc->run(); });
+    contexts->front()->run();
     for (auto& t : threads) t.join();
+    lobby.scheduler().setAfterPass({});
     logLine("accept tcp :" + options.port + ": " + (failure ? failure.message() : std::string("server stopped")));
     return 1;
 }

@@ -2,6 +2,11 @@
 // running server (pid and port given), samples the server's resident memory before
 // the players join and while they are idle, asks the server for its tick lateness
 // (SIGUSR1, the stats build), and prints the figures.
+//
+// One percent of the players (at least 20) are held by one more, lightly loaded
+// "probe" process: they play like the others, but their turn-to-message times are
+// not inflated by a generator process that is itself busy with a thousand sockets.
+// The busy workers' own figures are printed too (bulkTurnToMessage*).
 //   node load.mjs PORT SERVER_PID PLAYERS WORKERS [activeSeconds]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -35,10 +40,14 @@ const rss0 = rssKiB();
 const results = [];
 const idle = [];
 const procs = [];
-for (let w = 0; w < nWorkers; w++) {
-  const share = Math.floor(count / nWorkers) + (w < count % nWorkers ? 1 : 0);
-  const child = spawn('node', [path.join(here, 'load_worker.mjs'),
-    JSON.stringify({ port: Number(port), count: share, rampMs, idleMs, activeMs })], { stdio: ['ignore', 'pipe', 'inherit'] });
+const probes = Math.min(count, Math.max(20, Math.round(count / 100)));
+const bulk = count - probes;
+for (let w = 0; w <= nWorkers; w++) {
+  const probe = w === nWorkers;
+  const share = probe ? probes : Math.floor(bulk / nWorkers) + (w < bulk % nWorkers ? 1 : 0);
+  const child = spawn(probe ? 'node' : 'nice', [...(probe ? [] : ['-n', '10', 'node']), path.join(here, 'load_worker.mjs'),
+    JSON.stringify({ port: Number(port), count: share, rampMs, idleMs, activeMs, probe })],
+  { stdio: ['ignore', 'pipe', 'inherit'] });
   let buf = '';
   child.stdout.on('data', (d) => {
     buf += d;
@@ -53,7 +62,7 @@ for (let w = 0; w < nWorkers; w++) {
 }
 
 await sleep(rampMs + idleMs / 2 + 500);
-for (let i = 0; i < 100 && idle.length < nWorkers; i++) await sleep(20);  // every worker's idle count
+for (let i = 0; i < 100 && idle.length < nWorkers + 1; i++) await sleep(20);  // every worker's idle count
 const rssIdle = rssKiB();
 const connectedIdle = idle.reduce((s, x) => s + x.connected, 0);
 await statsLine(logFile);  // resets the lateness figures before the active phase
@@ -62,8 +71,11 @@ const stats = await statsLine(logFile);
 const rssActive = rssKiB();
 await Promise.all(procs);
 
-const all = results.flatMap((r) => r.samples).sort((a, b) => a - b);
-const pct = (q) => all.length ? all[Math.min(all.length - 1, Math.floor(q * all.length))] : NaN;
+const sorted = (rs) => rs.flatMap((r) => r.samples).sort((a, b) => a - b);
+const probeSamples = sorted(results.filter((r) => r.probe));
+const bulkSamples = sorted(results.filter((r) => !r.probe));
+const pctOf = (all, q) => all.length ? all[Math.min(all.length - 1, Math.floor(q * all.length))] : NaN;
+const pct = (q) => pctOf(probeSamples, q);
 const sum = (k) => results.reduce((s, r) => s + r[k], 0);
 const figures = {
   players: count,
@@ -76,6 +88,11 @@ const figures = {
   failedConnections: sum('failed'),
   turnToMessageP50ms: +pct(0.5).toFixed(2),
   turnToMessageP99ms: +pct(0.99).toFixed(2),
+  probeSamples: probeSamples.length,
+  bulkTurnToMessageP50ms: +pctOf(bulkSamples, 0.5).toFixed(2),
+  bulkTurnToMessageP99ms: +pctOf(bulkSamples, 0.99).toFixed(2),
+  probeLoopDelayP99ms: +Math.max(...results.filter((r) => r.probe).map((r) => r.loopDelayP99ms)).toFixed(2),
+  bulkLoopDelayP99ms: +Math.max(...results.filter((r) => !r.probe).map((r) => r.loopDelayP99ms)).toFixed(2),
   tickLatenessP50ms: Number(stats.lateness_p50_ms),
   tickLatenessP99ms: Number(stats.lateness_p99_ms),
   ticksInActivePhase: Number(stats.ticks),

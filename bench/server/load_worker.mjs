@@ -5,7 +5,7 @@
 // line with its figures.
 //   node load_worker.mjs '{"port":8080,"count":1250,"rampMs":20000,"idleMs":5000,"activeMs":30000}'
 import WebSocket from 'ws';
-import { performance } from 'node:perf_hooks';
+import { monitorEventLoopDelay, performance } from 'node:perf_hooks';
 
 const opt = JSON.parse(process.argv[2]);
 const deadline = performance.now() + opt.rampMs + opt.idleMs + opt.activeMs + 20000;
@@ -15,7 +15,7 @@ let activeSince = 0;
 const players = [];
 
 function makePlayer(index) {
-  const p = { ws: null, id: null, dx: 0, dy: 0, pending: null, closed: false, index };
+  const p = { ws: null, id: null, marker: null, dx: 0, dy: 0, pending: null, closed: false, index };
   players[index] = p;
   const ws = new WebSocket(`ws://127.0.0.1:${opt.port}/ws`, { perMessageDeflate: false });
   p.ws = ws;
@@ -23,10 +23,21 @@ function makePlayer(index) {
   ws.on('error', () => { stats.failed++; });
   ws.on('message', (data) => {
     const now = performance.now();
-    const state = JSON.parse(data);
     if (active) stats.messages++;
-    const me = state.room.players.find((q) => q.id === state.playerId);
-    p.id = state.playerId;
+    // The first message is parsed whole; later ones are only searched for this
+    // player's motion and the room's closing, so that the generator's own cost
+    // stays small next to the server's.
+    let me = null, isClosed = false;
+    if (p.id === null) {
+      const state = JSON.parse(data);
+      p.id = state.playerId;
+      p.marker = Buffer.from(`{"id":"${p.id}","roomId":`);
+      me = state.room.players.find((q) => q.id === state.playerId) || null;
+      isClosed = state.room.isClosed;
+    } else {
+      me = motionOf(data, p.marker);
+      isClosed = data.length > 6 && data.toString('latin1', data.length - 7) === 'true}}\n';
+    }
     if (me) {
       p.dx = me.dx;
       p.dy = me.dy;
@@ -36,7 +47,7 @@ function makePlayer(index) {
         p.pending = null;
       }
     }
-    if (state.room.isClosed && !p.closed) {
+    if (isClosed && !p.closed) {
       // The room is over: this player plays on in a new one.
       p.closed = true;
       stats.rejoins++;
@@ -44,6 +55,18 @@ function makePlayer(index) {
       setTimeout(() => makePlayer(index), 10);
     }
   });
+}
+
+// The "dx" and "dy" of the player whose record starts with `marker`, read from the
+// raw message: the server writes a player's fields in a fixed order.
+function motionOf(buf, marker) {
+  const at = buf.indexOf(marker);
+  if (at < 0) return null;
+  const dxAt = buf.indexOf('"dx":', at);
+  if (dxAt < 0) return null;
+  const text = buf.toString('latin1', dxAt, dxAt + 24);
+  const m = /^"dx":(-?\d+),"dy":(-?\d+)/.exec(text);
+  return m ? { dx: Number(m[1]), dy: Number(m[2]) } : null;
 }
 
 function turn(p) {
@@ -63,9 +86,14 @@ setTimeout(() => {
   process.stdout.write(JSON.stringify({ phase: 'idle', connected: stats.connected }) + '\n');
 }, opt.rampMs + opt.idleMs / 2);
 
+// How late this process's own event loop runs: a turn's latency includes it, so a
+// busy generator shows here rather than being taken for the server's delay.
+const loopDelay = monitorEventLoopDelay({ resolution: 1 });
+
 setTimeout(() => {
   active = true;
   activeSince = performance.now();
+  loopDelay.enable();
   // Each player turns once a second at its own phase.
   for (let i = 0; i < opt.count; i++) {
     setTimeout(() => {
@@ -81,9 +109,9 @@ setTimeout(() => {
   const lat = stats.latencies.sort((a, b) => a - b);
   const pct = (q) => lat.length ? lat[Math.min(lat.length - 1, Math.floor(q * lat.length))] : null;
   const out = {
-    phase: 'done', connected: stats.connected, failed: stats.failed, rejoins: stats.rejoins,
+    phase: 'done', probe: !!opt.probe, connected: stats.connected, failed: stats.failed, rejoins: stats.rejoins,
     messagesPerSecond: stats.messages / seconds, turns: stats.turns, seenTurns: stats.seenTurns,
-    p50: pct(0.5), p99: pct(0.99), samples: lat.filter((_, i) => i % Math.max(1, Math.floor(lat.length / 2000)) === 0),
+    p50: pct(0.5), p99: pct(0.99), loopDelayP99ms: loopDelay.percentile(99) / 1e6, samples: opt.probe ? lat : lat.filter((_, i) => i % Math.max(1, Math.floor(lat.length / 2000)) === 0),
   };
   process.stdout.write(JSON.stringify(out) + '\n');
   for (const p of players) if (p && p.ws) p.ws.terminate();

@@ -364,5 +364,24 @@ TEST(Broadcast, FailedWriteDropsThePlayerAtTheNextTick) {
     EXPECT_TRUE(room->IsClosed) << "dropping the last player closes the room";
 }
 
+TEST(Broadcast, TickThatDropsAPlayerStillListsItToALaterDuePlayer) {
+    auto room = emptyRoom();
+    auto gone = addSnake(*room, "1", 0, {{5, 5}, {4, 5}, {3, 5}}, 1, 0, T0 + 10'000);
+    auto recent = addSnake(*room, "2", 1, {{15, 15}, {14, 15}, {13, 15}}, 1, 0, T0 + 10'000);
+    auto waiting = addSnake(*room, "3", 2, {{25, 25}, {24, 25}, {23, 25}}, 1, 0, T0 + 10'000);
+    gone.player->connection.reset();           // its write failed in an earlier tick
+    recent.player->LastSendAt = T0 - 500;      // not due
+    waiting.player->LastSendAt = T0 - 2'000;  // due: over a second ago
+
+    room->tick(T0);
+    EXPECT_TRUE(recent.conn->messages.empty());
+    ASSERT_EQ(waiting.conn->messages.size(), 1u);
+    for (const char* id : {"\"id\":\"1\"", "\"id\":\"2\"", "\"id\":\"3\""})
+        EXPECT_NE(waiting.conn->messages[0].find(id), std::string::npos) << id;
+    ASSERT_EQ(room->Players.size(), 2u);
+    EXPECT_EQ(room->Players[0]->Id, "2");
+    EXPECT_EQ(room->Players[1]->Id, "3");
+}
+
 }  // namespace
 }  // namespace wendle
