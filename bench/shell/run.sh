@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Benchmarks of the running game (by hand; figures on stdout):
 #   - the frame loop at 60 fps on a still screen (the demo screen): the game
-#     process's share of one core in steady state (sampled from /proc over a window
-#     that starts after start-up), headless (SDL's dummy video and audio drivers) and
+#     process's share of one core in steady state (the CPU time of all its threads
+#     from /proc/PID/task/*/schedstat, in nanoseconds: the clock-tick counts of
+#     /proc/PID/stat are sampled and too coarse for 1 %; over a window that starts
+#     after start-up), headless (SDL's dummy video and audio drivers) and
 #     in a real window under Xvfb; the difference is what presenting to X costs;
 #   - start-up to the first frame: from just before the process starts to the first
 #     presented frame (a diagnostic line when QX_EXIT_AFTER_FRAMES is set), best of 5;
@@ -22,8 +24,8 @@ cp "$run/Quendrix" "$run/liblime.so" "$game/"
 if [ -f "$run/manifest/default.json" ]; then cp "$run/manifest/default.json" "$game/manifest/"
 else echo '{"name": "default", "assets": []}' > "$game/manifest/default.json"; fi
 
-# The steady-state probe: runs the game, waits 2 s, samples CPU ticks over the
-# window, prints "ticks seconds rss_kb hwm_kb".
+# The steady-state probe: runs the game, waits 2 s, measures CPU time over the
+# window, prints "cpu_ns seconds rss_kb hwm_kb".
 cat > "$work/probe.sh" <<'PROBE'
 #!/usr/bin/env bash
 set -euo pipefail
@@ -31,18 +33,21 @@ game=$1; seconds=$2
 cd "$game"
 QX_EXIT_AFTER_FRAMES=$(( (seconds + 4) * 60 )) SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} ./Quendrix >/dev/null 2>&1 &
 pid=$!
+# "thread-id nanoseconds" for each thread; a thread started within the window counts from 0.
+cpu() { for t in /proc/$pid/task/*; do echo "${t##*/} $(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)"; done; }
 sleep 2
-a=$(awk '{print $14 + $15}' /proc/$pid/stat)
+a=$(cpu)
 sleep "$seconds"
-b=$(awk '{print $14 + $15}' /proc/$pid/stat)
+b=$(cpu)
+ns=$(awk 'NR == FNR { a[$1] = $2; next } { s += $2 - (($1 in a) ? a[$1] : 0) } END { printf "%d", s }' \
+       <(echo "$a") <(echo "$b"))
 rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
 hwm=$(awk '/VmHWM/ {print $2}' /proc/$pid/status)
 kill -TERM $pid; wait $pid || true
-echo "$((b - a)) $seconds $rss $hwm"
+echo "$ns $seconds $rss $hwm"
 PROBE
 chmod +x "$work/probe.sh"
-hz=$(getconf CLK_TCK)
-share() { awk -v hz="$hz" '{ printf "%.2f", $1 / hz * 100 / $2 }' <<<"$1"; }
+share() { awk '{ printf "%.2f", $1 / 1e9 * 100 / $2 }' <<<"$1"; }
 mb() { awk -v f="$2" '{ printf "%.1f", $f / 1024 }' <<<"$1"; }
 
 echo "frame loop at 60 fps, still screen, ${seconds} s steady state:"
