@@ -6,7 +6,8 @@
 // One percent of the players (at least 20) are held by one more, lightly loaded
 // "probe" process: they play like the others, but their turn-to-message times are
 // not inflated by a generator process that is itself busy with a thousand sockets.
-// The busy workers' own figures are printed too (bulkTurnToMessage*).
+// The busy workers' own figures are printed too (bulkTurnToMessage*). Those workers
+// run under SCHED_IDLE, so that they take from the server only the CPU it leaves.
 //   node load.mjs PORT SERVER_PID PLAYERS WORKERS [activeSeconds]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -45,7 +46,7 @@ const bulk = count - probes;
 for (let w = 0; w <= nWorkers; w++) {
   const probe = w === nWorkers;
   const share = probe ? probes : Math.floor(bulk / nWorkers) + (w < bulk % nWorkers ? 1 : 0);
-  const child = spawn(probe ? 'node' : 'nice', [...(probe ? [] : ['-n', '10', 'node']), path.join(here, 'load_worker.mjs'),
+  const child = spawn(probe ? 'node' : 'chrt', [...(probe ? [] : ['-i', '0', 'node']), path.join(here, 'load_worker.mjs'),
     JSON.stringify({ port: Number(port), count: share, rampMs, idleMs, activeMs, probe })],
   { stdio: ['ignore', 'pipe', 'inherit'] });
   let buf = '';
