@@ -44,9 +44,14 @@ int checkedWidth(const Lumora& sprite, const korvel::chunks::CelChunk& chunk) {
 }  // namespace
 
 Cel::Cel(const Lumora& sprite, std::shared_ptr<const korvel::chunks::CelChunk> chunk)
-    : platform::BitmapData(checkedWidth(sprite, *chunk), chunk->height, true, 0), _chunk(std::move(chunk)) {
+    : platform::BitmapData(checkedWidth(sprite, *chunk), chunk->height, Unset{}), _chunk(std::move(chunk)) {
     const int bpp = bytesPerPixel(sprite.get_korvel()->header->colorDepth);
-    if (bpp == 0 || _pixels.empty()) return;
+    // The base leaves the pixels unset: every way on from here writes all of them.
+    if (_pixels.empty()) return;
+    if (bpp == 0) {
+        std::fill(_pixels.begin(), _pixels.end(), 0u);
+        return;
+    }
 
     // Words go straight into the bitmap, row by row from the top-left corner.
     const uint8_t* in = _chunk->rawData->data();

@@ -44,6 +44,13 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
     _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height), fix(fillColor));
 }
 
+BitmapData::BitmapData(int width, int height, Unset)
+    : _width(std::max(0, width)), _height(std::max(0, height)), _transparent(true) {
+    if (static_cast<size_t>(_width) * static_cast<size_t>(_height) > MAX_PIXELS)
+        throw std::length_error("BitmapData too large: " + std::to_string(_width) + " x " + std::to_string(_height));
+    _pixels.resize(static_cast<size_t>(_width) * static_cast<size_t>(_height));
+}
+
 void BitmapData::fillRect(const Rectangle& rect, uint32_t color) {
     IntRect r = clip(toInt(rect), _width, _height);
     if (r.empty()) return;

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/BlendMode.h"
@@ -80,13 +82,38 @@ public:
     void dispose();
 
 protected:
+    // For a subclass that writes every pixel itself, before anything reads them: a
+    // transparent picture whose pixels start unset (not cleared first).
+    struct Unset {};
+    BitmapData(int width, int height, Unset);
+
     uint32_t fix(uint32_t argb) const { return _transparent ? argb : (argb | 0xFF000000u); }
+
+    // Default-initialises in resize (leaves new words unset); assign still fills.
+    template <class T>
+    struct UnsetAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <class U>
+        UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
 
     int _width;
     int _height;
     bool _transparent;
     int _locks = 0;
-    std::vector<uint32_t> _pixels;
+    std::vector<uint32_t, UnsetAllocator<uint32_t>> _pixels;
 };
 
 }  // namespace platform
