@@ -7,9 +7,11 @@
 // "probe" process: they play like the others, but their turn-to-message times are
 // not inflated by a generator process that is itself busy with a thousand sockets.
 // The busy workers' own figures are printed too (bulkTurnToMessage*). Those workers
-// run under SCHED_IDLE, so that they take from the server only the CPU it leaves.
+// run under SCHED_IDLE, so that they take from the server only the CPU it leaves;
+// the probe runs at real-time priority where that is allowed, so that the moment a
+// message arrives is the moment it is timed.
 //   node load.mjs PORT SERVER_PID PLAYERS WORKERS [activeSeconds]
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -41,12 +43,15 @@ const rss0 = rssKiB();
 const results = [];
 const idle = [];
 const procs = [];
+const probeRealTime = spawnSync('chrt', ['-f', '1', 'true']).status === 0;
+const command = (probe) => (probe ? (probeRealTime ? ['chrt', '-f', '1', 'node'] : ['node']) : ['chrt', '-i', '0', 'node']);
 const probes = Math.min(count, Math.max(20, Math.round(count / 100)));
 const bulk = count - probes;
 for (let w = 0; w <= nWorkers; w++) {
   const probe = w === nWorkers;
   const share = probe ? probes : Math.floor(bulk / nWorkers) + (w < bulk % nWorkers ? 1 : 0);
-  const child = spawn(probe ? 'node' : 'chrt', [...(probe ? [] : ['-i', '0', 'node']), path.join(here, 'load_worker.mjs'),
+  const [program, ...args] = command(probe);
+  const child = spawn(program, [...args, path.join(here, 'load_worker.mjs'),
     JSON.stringify({ port: Number(port), count: share, rampMs, idleMs, activeMs, probe })],
   { stdio: ['ignore', 'pipe', 'inherit'] });
   let buf = '';
@@ -90,6 +95,7 @@ const figures = {
   turnToMessageP50ms: +pct(0.5).toFixed(2),
   turnToMessageP99ms: +pct(0.99).toFixed(2),
   probeSamples: probeSamples.length,
+  probeRealTime,
   bulkTurnToMessageP50ms: +pctOf(bulkSamples, 0.5).toFixed(2),
   bulkTurnToMessageP99ms: +pctOf(bulkSamples, 0.99).toFixed(2),
   probeLoopDelayP99ms: +Math.max(...results.filter((r) => r.probe).map((r) => r.loopDelayP99ms)).toFixed(2),
