@@ -124,7 +124,7 @@ public:
         if (!_writing) writeNext();
     }
 
-    // On the connection's strand: the leave step's close; later sends fail.
+    // On the network thread: the leave step's close; later sends fail.
     void close() {
         _failed = true;
         closeSocket();
