@@ -15,6 +15,7 @@
 #include "tools/assetc/Aseprite.h"
 #include "tools/assetc/PixelArt.h"
 #include "tools/assetc/Png.h"
+#include "tools/assetc/SheetArgs.h"
 
 namespace fs = std::filesystem;
 using namespace assetkit;
@@ -74,19 +75,10 @@ void drawBox(Image& sheet, const Rect& r, uint32_t colour) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path run, out, fontPath;
-    int scale = 4;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string arg = argv[i];
-        if (arg == "--run") run = argv[i + 1];
-        else if (arg == "--out") out = argv[i + 1];
-        else if (arg == "--font") fontPath = argv[i + 1];
-        else if (arg == "--scale") scale = std::max(1, std::atoi(argv[i + 1]));
-    }
-    if (run.empty() || out.empty() || fontPath.empty()) {
-        std::fprintf(stderr, "usage: contact-sheet --run DIR --font FILE --out SHEET.png [--scale N]\n");
-        return 2;
-    }
+    const auto args = assetkit::parseSheetArgs(argc, argv, "contact-sheet", 4);
+    if (!args) return 2;
+    const fs::path run = args->run, out = args->out, fontPath = args->font;
+    const int scale = args->scale;
     try {
         Font font = Font::load(fontPath.string());
         std::vector<fs::path> files;

@@ -19,6 +19,7 @@
 #include "tools/assetc/Image.h"
 #include "tools/assetc/PixelArt.h"
 #include "tools/assetc/Png.h"
+#include "tools/assetc/SheetArgs.h"
 
 using namespace assetkit;
 using platform::Assets;
@@ -53,19 +54,10 @@ std::shared_ptr<game::GameMap> loadMap(const std::string& path, std::shared_ptr<
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string run, out, fontPath;
-    int scale = 6;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string arg = argv[i];
-        if (arg == "--run") run = argv[i + 1];
-        else if (arg == "--out") out = argv[i + 1];
-        else if (arg == "--font") fontPath = argv[i + 1];
-        else if (arg == "--scale") scale = std::max(1, std::atoi(argv[i + 1]));
-    }
-    if (run.empty() || out.empty() || fontPath.empty()) {
-        std::fprintf(stderr, "usage: level-preview --run DIR --font FILE --out PREVIEW.png [--scale N]\n");
-        return 2;
-    }
+    const auto args = assetkit::parseSheetArgs(argc, argv, "level-preview", 6);
+    if (!args) return 2;
+    const std::string run = args->run, out = args->out, fontPath = args->font;
+    const int scale = args->scale;
     try {
         LimeApi api{};
         lime_codecs_fill(&api);
