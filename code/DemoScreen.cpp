@@ -4,7 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "platform/Gamepad.h"
+#include "platform/Keyboard.h"
 #include "platform/Log.h"
+
+using platform::GamepadButton;
+using platform::Keyboard;
 
 namespace {
 
@@ -21,9 +26,9 @@ struct Lamp {
 
 // W A S D as a cross at the left, the arrows at the right, Space and Shift below.
 constexpr Lamp KEY_LAMPS[] = {
-    {119, 4, 2}, {97, 2, 4}, {115, 4, 4}, {100, 6, 4},
-    {0x40000052, 26, 2}, {0x40000050, 24, 4}, {0x40000051, 26, 4}, {0x4000004F, 28, 4},
-    {32, 14, 4}, {0x400000E1, 17, 4}, {27, 2, 0}, {13, 29, 0},
+    {Keyboard::W, 4, 2}, {Keyboard::A, 2, 4}, {Keyboard::S, 4, 4}, {Keyboard::D, 6, 4},
+    {Keyboard::UP, 26, 2}, {Keyboard::LEFT, 24, 4}, {Keyboard::DOWN, 26, 4}, {Keyboard::RIGHT, 28, 4},
+    {Keyboard::SPACE, 14, 4}, {Keyboard::LEFT_SHIFT, 17, 4}, {Keyboard::ESCAPE, 2, 0}, {Keyboard::ENTER, 29, 0},
 };
 
 }  // namespace
@@ -37,13 +42,13 @@ DemoScreen::DemoScreen()
 void DemoScreen::keyDown(int32_t keyCode, int32_t modifier) {
     State::keyDown(keyCode, modifier);
     QX_TRACE("Key down: " + std::to_string(keyCode));
-    if (keyCode == 32) playSound(SOUND);
+    if (keyCode == Keyboard::SPACE) playSound(SOUND);
 }
 
 void DemoScreen::gamepadButtonDown(int32_t button) {
     State::gamepadButtonDown(button);
     QX_TRACE("Button down: " + std::to_string(button));
-    if (button == 0) playSound(SOUND);
+    if (button == GamepadButton::A) playSound(SOUND);
 }
 
 void DemoScreen::update(double dt) { _time += dt; }

@@ -5,16 +5,12 @@
 
 #include "platform/Assets.h"
 #include "platform/Event.h"
+#include "platform/Gamepad.h"
+#include "platform/Keyboard.h"
 #include "platform/Sound.h"
 
-namespace {
-constexpr int32_t KEY_A = 97;
-constexpr int32_t KEY_D = 100;
-constexpr int32_t KEY_S = 115;
-constexpr int32_t KEY_W = 119;
-constexpr int32_t KEY_RIGHT = 0x4000004F;
-constexpr int32_t KEY_LEFT = 0x40000050;
-}  // namespace
+using platform::GamepadAxis;
+using platform::Keyboard;
 
 State::State() = default;
 
@@ -40,9 +36,9 @@ void State::gamepadAxis(int32_t axis, double value) {
     inputMode = InputMode::GAMEPAD;
     if (GAMEPAD_THRESHOLD > std::abs(value)) value = 0;
     switch (axis) {
-    case 0: gamepadMovement.x = value; break;
-    case 1: gamepadMovement.y = -value; break;
-    case 2: gamepadDirection.x = value; break;
+    case GamepadAxis::LEFT_X: gamepadMovement.x = value; break;
+    case GamepadAxis::LEFT_Y: gamepadMovement.y = -value; break;
+    case GamepadAxis::RIGHT_X: gamepadDirection.x = value; break;
     default: break;
     }
 }
@@ -52,9 +48,9 @@ bool State::held(int32_t keyCode) const {
     return it != inputKeys.end() && it->second;
 }
 
-double State::keyMovementX() const { return double(held(KEY_D)) - double(held(KEY_A)); }
-double State::keyMovementY() const { return double(held(KEY_W)) - double(held(KEY_S)); }
-double State::keyDirectionX() const { return double(held(KEY_RIGHT)) - double(held(KEY_LEFT)); }
+double State::keyMovementX() const { return double(held(Keyboard::D)) - double(held(Keyboard::A)); }
+double State::keyMovementY() const { return double(held(Keyboard::W)) - double(held(Keyboard::S)); }
+double State::keyDirectionX() const { return double(held(Keyboard::RIGHT)) - double(held(Keyboard::LEFT)); }
 
 double State::inputMovementX() const { return inputMode == InputMode::KEYBOARD ? keyMovementX() : gamepadMovement.x; }
 double State::inputMovementY() const { return inputMode == InputMode::KEYBOARD ? keyMovementY() : gamepadMovement.y; }

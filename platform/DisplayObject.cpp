@@ -41,17 +41,10 @@ Rectangle unite(const Rectangle& a, const Rectangle& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Matrix invert(const Matrix& m) {
-    double det = m.a * m.d - m.b * m.c;
-    if (det == 0.0) return Matrix{0, 0, 0, 0, -m.tx, -m.ty};
-    Matrix r;
-    r.a = m.d / det;
-    r.b = -m.b / det;
-    r.c = -m.c / det;
-    r.d = m.a / det;
-    r.tx = -(r.a * m.tx + r.c * m.ty);
-    r.ty = -(r.b * m.tx + r.d * m.ty);
-    return r;
+// The inverse, or for a singular matrix the stand-in Matrix::invert leaves.
+Matrix inverse(Matrix m) {
+    m.invert();
+    return m;
 }
 
 }  // namespace
@@ -120,7 +113,7 @@ std::optional<Rectangle> DisplayObject::contentBounds(const Matrix& toSpace) con
 Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const {
     // This object's coordinates to targetSpace's: up to the root, then down.
     Matrix m = concatenatedMatrix(nullptr);
-    if (targetSpace) m.concat(invert(targetSpace->concatenatedMatrix(nullptr)));
+    if (targetSpace) m.concat(inverse(targetSpace->concatenatedMatrix(nullptr)));
     if (auto box = contentBounds(m)) return *box;
     Point o = m.transformPoint({0, 0});
     return {o.x, o.y, 0, 0};
@@ -154,7 +147,7 @@ void DisplayObject::setHeight(double v) {
 
 Point DisplayObject::localToGlobal(Point p) const { return concatenatedMatrix(nullptr).transformPoint(p); }
 
-Point DisplayObject::globalToLocal(Point p) const { return invert(concatenatedMatrix(nullptr)).transformPoint(p); }
+Point DisplayObject::globalToLocal(Point p) const { return inverse(concatenatedMatrix(nullptr)).transformPoint(p); }
 
 void DisplayObject::setStageRecursive(Stage* stage) {
     _stage = stage;

@@ -1,8 +1,6 @@
 // Game controllers as the application sees them: a static connect event that hands
-// over each pad as it connects, and per-pad axis and button events. Numbering:
-// buttons A 0, B 1, X 2, Y 3, BACK 4, GUIDE 5, START 6, left stick 7, right stick 8,
-// left shoulder 9, right shoulder 10, d-pad 11..14; axes left x 0, left y 1 (down is
-// positive), right x 2, right y 3, triggers 4 and 5; stick values in [-1, 1].
+// over each pad as it connects, and per-pad axis and button events, numbered as in
+// GamepadButton and GamepadAxis below; stick values in [-1, 1], left y down positive.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +12,35 @@
 #include "platform/native/LimeApi.h"
 
 namespace platform {
+
+// Button numbers of every pad with a controller mapping.
+struct GamepadButton {
+    static constexpr int32_t A = 0;
+    static constexpr int32_t B = 1;
+    static constexpr int32_t X = 2;
+    static constexpr int32_t Y = 3;
+    static constexpr int32_t BACK = 4;
+    static constexpr int32_t GUIDE = 5;
+    static constexpr int32_t START = 6;
+    static constexpr int32_t LEFT_STICK = 7;
+    static constexpr int32_t RIGHT_STICK = 8;
+    static constexpr int32_t LEFT_SHOULDER = 9;
+    static constexpr int32_t RIGHT_SHOULDER = 10;
+    static constexpr int32_t DPAD_UP = 11;
+    static constexpr int32_t DPAD_DOWN = 12;
+    static constexpr int32_t DPAD_LEFT = 13;
+    static constexpr int32_t DPAD_RIGHT = 14;
+};
+
+// Axis numbers; the sticks' y axes are positive downwards.
+struct GamepadAxis {
+    static constexpr int32_t LEFT_X = 0;
+    static constexpr int32_t LEFT_Y = 1;
+    static constexpr int32_t RIGHT_X = 2;
+    static constexpr int32_t RIGHT_Y = 3;
+    static constexpr int32_t TRIGGER_LEFT = 4;
+    static constexpr int32_t TRIGGER_RIGHT = 5;
+};
 
 class Gamepad {
 public:

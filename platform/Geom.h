@@ -2,6 +2,7 @@
 // colour transforms. Values, not shared objects.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace platform {
@@ -37,6 +38,26 @@ struct Matrix {
         *this = r;
     }
     Point transformPoint(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // Replaces this with its inverse and returns true. A singular matrix (determinant
+    // zero or not finite: it flattens the plane, or overflowed) has none: it becomes
+    // {0, 0, 0, 0, -tx, -ty}, which maps every point to the origin moved back by the
+    // old translation, and the call returns false.
+    bool invert() {
+        double det = a * d - b * c;
+        if (det == 0.0 || !std::isfinite(det)) {
+            *this = Matrix{0, 0, 0, 0, -tx, -ty};
+            return false;
+        }
+        Matrix r;
+        r.a = d / det;
+        r.b = -b / det;
+        r.c = -c / det;
+        r.d = a / det;
+        r.tx = -(r.a * tx + r.c * ty);
+        r.ty = -(r.b * tx + r.d * ty);
+        *this = r;
+        return true;
+    }
 };
 
 // Extent of a transformed rectangle: the smallest and largest x and y of its four corners.

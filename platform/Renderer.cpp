@@ -21,20 +21,6 @@ namespace platform {
 
 namespace {
 
-Matrix inverseOf(const Matrix& m, bool& ok) {
-    double det = m.a * m.d - m.b * m.c;
-    ok = det != 0.0 && std::isfinite(det);
-    if (!ok) return Matrix{};
-    Matrix r;
-    r.a = m.d / det;
-    r.b = -m.b / det;
-    r.c = -m.c / det;
-    r.d = m.a / det;
-    r.tx = -(r.a * m.tx + r.c * m.ty);
-    r.ty = -(r.b * m.tx + r.d * m.ty);
-    return r;
-}
-
 bool axisAligned(const Matrix& m) { return m.b == 0.0 && m.c == 0.0; }
 
 // The first pixel whose centre lies at or after edge v.
@@ -250,9 +236,8 @@ bool Renderer::pushMask(const DisplayObject& mask) {
     if (!any) return false;
     for (int y = box.y0; y < box.y1; ++y) std::fill_n(buffer.data() + size_t(y) * _target.width + box.x0, box.x1 - box.x0, 0);
     for (const auto& q : quads) {
-        bool ok;
-        Matrix inv = inverseOf(q.matrix, ok);
-        if (!ok) continue;
+        Matrix inv = q.matrix;
+        if (!inv.invert()) continue;  // flattened to nothing
         PixelBox b = transformedBox(q.rect, q.matrix).intersect(box);
         for (int y = b.y0; y < b.y1; ++y) {
             uint8_t* row = buffer.data() + size_t(y) * _target.width;
@@ -290,9 +275,8 @@ void Renderer::drawFill(const Graphics::Fill& fill, const RenderState& state) {
     Source s;
     if (fill.bitmap) {
         if (fill.bitmap->width() <= 0 || fill.bitmap->height() <= 0) return;
-        bool ok;
-        s.inverse = inverseOf(fill.matrix, ok);
-        if (!ok) return;
+        s.inverse = fill.matrix;
+        if (!s.inverse.invert()) return;
         s.pixels = fill.bitmap->data();
         s.width = fill.bitmap->width();
         s.height = fill.bitmap->height();
@@ -373,9 +357,8 @@ void Renderer::drawAxisAligned(const Rectangle& local, const Source& source, con
 
 template <class Op>
 void Renderer::drawGeneral(const Rectangle& local, const Source& source, const Matrix& m, const Op& op) {
-    bool ok;
-    Matrix inv = inverseOf(m, ok);
-    if (!ok) return;
+    Matrix inv = m;
+    if (!inv.invert()) return;
     const MaskLayer& clip = _masks.back();
     PixelBox box = transformedBox(local, m).intersect(clip.box);
     bool repeat = source.wrap == Wrap::REPEAT;

@@ -3,63 +3,25 @@
 // guard that turns an escaping error into the "Error" box and -1.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Application.h"
 #include "platform/Gamepad.h"
-#include "platform/Native.h"
+#include "platform/Keyboard.h"
 #include "platform/System.h"
+#include "tests/support/FakeNative.h"
 
 using namespace platform;
 
 namespace {
 
-std::deque<LimeEvent> g_queue;
-std::vector<std::string> g_boxes;
-uint32_t g_ms = 0;
-
-LimeEvent event(int32_t type, int32_t pad, int32_t code, double value = 0, int32_t repeat = 0,
-                const char* text = "") {
-    LimeEvent e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    e.pad = pad;
-    e.code = code;
-    e.value = value;
-    e.repeat = repeat;
-    std::strncpy(e.text, text, sizeof e.text - 1);
-    return e;
-}
-
-void installFake() {
-    LimeApi api{};
-    api.init = [] { return 0; };
-    api.window_create = [](const LimeWindowAttributes*) { return 0; };
-    api.poll_event = [](LimeEvent* e) {
-        if (g_queue.empty()) return 0;
-        *e = g_queue.front();
-        g_queue.pop_front();
-        return 1;
-    };
-    api.message_box = [](const char* caption, const char* text) {
-        g_boxes.push_back(std::string(caption) + "|" + text);
-    };
-    api.ticks = [] { return g_ms; };
-    api.ticks_precise = [] { return g_ms / 1000.0; };
-    api.sleep_ms = [](uint32_t ms) { g_ms += ms; };
-    installNative(api);
-}
-
 class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_queue.clear();
-        g_boxes.clear();
         Gamepad::reset();
-        installFake();
+        fake::install();
     }
     void TearDown() override { Gamepad::reset(); }
 };
@@ -88,16 +50,17 @@ TEST_F(Dispatch, EventsReachWindowAndPadsInArrivalOrder) {
             log.push_back("pad" + std::to_string(id) + " axis " + std::to_string(a) + "=" + std::to_string(v));
         });
     });
-    g_queue = {
-        event(LIME_EVENT_KEY_DOWN, 0, 119),
-        event(LIME_EVENT_PAD_CONNECT, 3, 0, 0, 0, "Pad One"),
-        event(LIME_EVENT_KEY_DOWN, 0, 119, 0, 1),   // auto-repeat: dropped
-        event(LIME_EVENT_PAD_BUTTON_DOWN, 3, 6),
-        event(LIME_EVENT_PAD_CONNECT, 4, 0, 0, 0, "Pad Two"),
-        event(LIME_EVENT_PAD_AXIS, 4, 2, -0.5),
-        event(LIME_EVENT_PAD_BUTTON_DOWN, 9, 0),    // unknown pad: dropped
-        event(LIME_EVENT_KEY_UP, 0, 119),
-        event(LIME_EVENT_PAD_BUTTON_UP, 3, 6),
+    using fake::event;
+    fake::events = {
+        event(LIME_EVENT_KEY_DOWN, 0, Keyboard::W),
+        event(LIME_EVENT_PAD_CONNECT, 3, 0, 0, "Pad One"),
+        fake::keyRepeat(Keyboard::W),  // dropped
+        event(LIME_EVENT_PAD_BUTTON_DOWN, 3, GamepadButton::START),
+        event(LIME_EVENT_PAD_CONNECT, 4, 0, 0, "Pad Two"),
+        event(LIME_EVENT_PAD_AXIS, 4, GamepadAxis::RIGHT_X, -0.5),
+        event(LIME_EVENT_PAD_BUTTON_DOWN, 9, GamepadButton::A),  // unknown pad: dropped
+        event(LIME_EVENT_KEY_UP, 0, Keyboard::W),
+        event(LIME_EVENT_PAD_BUTTON_UP, 3, GamepadButton::START),
     };
     app.runFrame();
     const std::vector<std::string> want = {
@@ -105,7 +68,7 @@ TEST_F(Dispatch, EventsReachWindowAndPadsInArrivalOrder) {
         "pad4 axis 2=-0.500000", "up 119", "pad3 bup 6",
     };
     EXPECT_EQ(want, log);
-    EXPECT_TRUE(g_queue.empty());
+    EXPECT_TRUE(fake::events.empty());
     EXPECT_EQ(2u, Gamepad::devices().size());
 }
 
@@ -114,7 +77,7 @@ TEST_F(Dispatch, QuitEndsTheLoopWithCodeZeroAfterThatFrame) {
     app.createWindow(small());
     int frames = 0;
     app.onUpdate.add([&] {
-        if (++frames == 3) g_queue.push_back(event(LIME_EVENT_QUIT, 0, 0));
+        if (++frames == 3) fake::events.push_back(fake::event(LIME_EVENT_QUIT));
     });
     EXPECT_EQ(0, app.exec());
     EXPECT_EQ(4, frames);
@@ -136,10 +99,10 @@ TEST_F(Dispatch, FramesArePacedBySleepingToTheFrameRate) {
     app.onUpdate.add([&] {
         if (app.frameCount() == 9) app.requestExit(0);
     });
-    g_ms = 1000;
+    fake::ms = 1000;
     app.exec();
     // Ten frames, nine waits between them; the clock only moves by sleeping.
-    EXPECT_EQ(1180u, g_ms);
+    EXPECT_EQ(1180u, fake::ms);
 }
 
 TEST_F(Dispatch, AnEscapingErrorShowsTheErrorBoxAndGivesMinusOne) {
@@ -158,13 +121,13 @@ TEST_F(Dispatch, AnEscapingErrorShowsTheErrorBoxAndGivesMinusOne) {
         {"no error", [] { return 3; }, 3, ""},
     };
     for (const auto& c : cases) {
-        g_boxes.clear();
+        fake::boxes.clear();
         EXPECT_EQ(c.wantCode, System::runGuarded(c.body)) << c.name;
         if (c.wantBox.empty()) {
-            EXPECT_TRUE(g_boxes.empty()) << c.name;
+            EXPECT_TRUE(fake::boxes.empty()) << c.name;
         } else {
-            ASSERT_EQ(1u, g_boxes.size()) << c.name;
-            EXPECT_EQ(c.wantBox, g_boxes[0]) << c.name;
+            ASSERT_EQ(1u, fake::boxes.size()) << c.name;
+            EXPECT_EQ(c.wantBox, fake::boxes[0]) << c.name;
         }
     }
 }

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Gamepad.h"
 #include "platform/System.h"
+
+using platform::GamepadAxis;
+using platform::GamepadButton;
 
 namespace {
 
@@ -47,13 +51,13 @@ TEST(VirtualPad, ReportsConnectionButtonsAndSticksWithControllerNumbering) {
         double wantValue;
     };
     const Case cases[] = {
-        {"A down", true, 0, 1, LIME_EVENT_PAD_BUTTON_DOWN, 0},
-        {"A up", true, 0, 0, LIME_EVENT_PAD_BUTTON_UP, 0},
-        {"START down", true, 6, 1, LIME_EVENT_PAD_BUTTON_DOWN, 0},
-        {"right shoulder down", true, 10, 1, LIME_EVENT_PAD_BUTTON_DOWN, 0},
-        {"left stick x half", false, 0, 0.5, LIME_EVENT_PAD_AXIS, 0.5},
-        {"left stick y full up", false, 1, -1.0, LIME_EVENT_PAD_AXIS, -1.0},
-        {"right stick x full", false, 2, 1.0, LIME_EVENT_PAD_AXIS, 1.0},
+        {"A down", true, GamepadButton::A, 1, LIME_EVENT_PAD_BUTTON_DOWN, 0},
+        {"A up", true, GamepadButton::A, 0, LIME_EVENT_PAD_BUTTON_UP, 0},
+        {"START down", true, GamepadButton::START, 1, LIME_EVENT_PAD_BUTTON_DOWN, 0},
+        {"right shoulder down", true, GamepadButton::RIGHT_SHOULDER, 1, LIME_EVENT_PAD_BUTTON_DOWN, 0},
+        {"left stick x half", false, GamepadAxis::LEFT_X, 0.5, LIME_EVENT_PAD_AXIS, 0.5},
+        {"left stick y full up", false, GamepadAxis::LEFT_Y, -1.0, LIME_EVENT_PAD_AXIS, -1.0},
+        {"right stick x full", false, GamepadAxis::RIGHT_X, 1.0, LIME_EVENT_PAD_AXIS, 1.0},
     };
     for (const auto& c : cases) {
         if (c.button) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -11,26 +10,11 @@
 #include "platform/BitmapData.h"
 #include "platform/Shape.h"
 #include "platform/Sprite.h"
+#include "tests/support/Pixels.h"
 
 using namespace platform;
-
-namespace {
-
-std::string hex(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08X", v);
-    return b;
-}
-
-// A picture whose every pixel is distinct: alpha 0xFF, red = x, green = y.
-std::shared_ptr<BitmapData> numbered(int w, int h, bool transparent = true) {
-    auto b = std::make_shared<BitmapData>(w, h, transparent, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b->setPixel32(x, y, 0xFF000000u | (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0x01);
-    return b;
-}
-
-}  // namespace
+using support::hex;
+using support::numbered;
 
 TEST(BitmapData, ConstructionAndPixelAccess) {
     BitmapData d(3, 2);

@@ -3,22 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 
 #include "platform/Blend.h"
 #include "platform/BitmapData.h"
+#include "tests/support/Pixels.h"
 
 using namespace platform;
-
-namespace {
-
-std::string hex(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08X", v);
-    return b;
-}
-
-}  // namespace
+using support::hex;
 
 TEST(Blend, ModesOnOpaquePixels) {
     // Background (128, 64, 32), source (64, 192, 255), both opaque.

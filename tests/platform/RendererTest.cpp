@@ -2,7 +2,6 @@
 // visibility, masks and pixel snapping.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -12,31 +11,16 @@
 #include "platform/Shape.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
+#include "tests/support/Pixels.h"
 
 using namespace platform;
+using support::hex;
+using support::rect;
 
 namespace {
 
-std::string hex(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08X", v);
-    return b;
-}
-
-std::shared_ptr<BitmapData> numbered(int w, int h) {
-    auto b = std::make_shared<BitmapData>(w, h, false);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b->setPixel32(x, y, 0xFF000000u | (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0x01);
-    return b;
-}
-
-std::shared_ptr<Shape> rect(double x, double y, double w, double h, uint32_t color = 0xFF0000, double alpha = 1.0) {
-    auto s = std::make_shared<Shape>();
-    s->graphics().beginFill(color, alpha);
-    s->graphics().drawRect(x, y, w, h);
-    s->graphics().endFill();
-    return s;
-}
+// Opaque numbered pictures, as the game's views are.
+std::shared_ptr<BitmapData> numbered(int w, int h) { return support::numbered(w, h, false); }
 
 // The game's arrangement: a root scaled by 10 over a screen holding a 40x40 view at
 // (-4, -4), a 32x32 mask and a 32x1 meter at alpha 0.5.

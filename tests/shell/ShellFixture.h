@@ -11,11 +11,11 @@
 
 #include "ApplicationMain.h"
 #include "DocumentClass.h"
-#include "FakeNative.h"
 #include "Main.h"
 #include "State.h"
 #include "platform/Application.h"
 #include "platform/Gamepad.h"
+#include "tests/support/FakeNative.h"
 
 // Logs every call as "<name> <what>" into a shared log.
 class RecordingState : public State {

@@ -8,13 +8,15 @@
 
 #include "platform/AssetLibrary.h"
 #include "platform/Assets.h"
+#include "platform/Keyboard.h"
 #include "platform/SoundMixer.h"
+
+using platform::GamepadAxis;
+using platform::GamepadButton;
+using platform::Keyboard;
 
 namespace {
 
-constexpr int32_t KEY_W = 119;
-constexpr int32_t KEY_S = 115;
-constexpr int32_t KEY_ESCAPE = 27;
 const char* LOOP = "assets/sound/loop.ogg";
 
 // A library "default" with one sound (3 s of silence through the fake decoder).
@@ -46,11 +48,11 @@ TEST_F(ShellTest, OnlyTheCurrentScreenGetsInputAndHeldKeysSurviveAChange) {
     auto game = screen("game");
     auto pause = screen("pause");
     root->setState(game);
-    fake::events = {fake::event(LIME_EVENT_KEY_DOWN, 0, KEY_W)};
+    fake::events = {fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::W)};
     app->runFrame();
     root->setState(pause);  // what Escape does on the play screen
     log.clear();
-    fake::events = {fake::event(LIME_EVENT_KEY_UP, 0, KEY_W), fake::event(LIME_EVENT_KEY_DOWN, 0, KEY_ESCAPE)};
+    fake::events = {fake::event(LIME_EVENT_KEY_UP, 0, Keyboard::W), fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::ESCAPE)};
     app->runFrame();
     EXPECT_EQ((std::vector<std::string>{"pause keyUp 119", "pause keyDown 27", "pause update", "pause render"}), log);
     root->setState(game);
@@ -62,12 +64,12 @@ TEST_F(ShellTest, KeyMovementFromHeldKeys) {
     start();
     auto game = screen("game");
     root->setState(game);
-    game->keyDown(KEY_W, 0);
-    game->keyDown(KEY_S, 0);
+    game->keyDown(Keyboard::W, 0);
+    game->keyDown(Keyboard::S, 0);
     EXPECT_EQ(0.0, game->keyMovementY());
-    game->keyUp(KEY_W, 0);
+    game->keyUp(Keyboard::W, 0);
     EXPECT_EQ(-1.0, game->keyMovementY());
-    game->keyDown(0x4000004F, 0);
+    game->keyDown(Keyboard::RIGHT, 0);
     EXPECT_EQ(1.0, game->keyDirectionX());
     EXPECT_EQ(1.0, game->inputDirectionX());
 }
@@ -81,10 +83,10 @@ TEST_F(ShellTest, TwoGamepadsAreBothRoutedToTheCurrentScreen) {
     fake::events = {
         fake::event(LIME_EVENT_PAD_CONNECT, 1, 0, 0, "First Pad"),
         fake::event(LIME_EVENT_PAD_CONNECT, 2, 0, 0, "Second Pad"),
-        fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, 0),
-        fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 2, 6),
-        fake::event(LIME_EVENT_PAD_AXIS, 2, 0, 0.75),
-        fake::event(LIME_EVENT_PAD_BUTTON_UP, 1, 0),
+        fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, GamepadButton::A),
+        fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 2, GamepadButton::START),
+        fake::event(LIME_EVENT_PAD_AXIS, 2, GamepadAxis::LEFT_X, 0.75),
+        fake::event(LIME_EVENT_PAD_BUTTON_UP, 1, GamepadButton::A),
     };
     app->runFrame();
     std::string out = testing::internal::GetCapturedStdout();
@@ -106,18 +108,18 @@ TEST_F(ShellTest, StickThreshold) {
         double wantMoveX, wantMoveY, wantDirX;
     };
     const Case cases[] = {
-        {"below the threshold is 0", 0, 0.2, 0, 0, 0},
-        {"negative below is 0", 1, -0.2, 0, 0, 0},
-        {"exactly 0.25 kept", 0, 0.25, 0.25, 0, 0},
-        {"exactly -0.25 kept", 0, -0.25, -0.25, 0, 0},
-        {"left y is negated", 1, 0.5, 0, -0.5, 0},
-        {"right x", 2, -1.0, 0, 0, -1.0},
-        {"right y changes nothing", 3, 1.0, 0, 0, 0},
-        {"trigger changes nothing", 5, 1.0, 0, 0, 0},
+        {"below the threshold is 0", GamepadAxis::LEFT_X, 0.2, 0, 0, 0},
+        {"negative below is 0", GamepadAxis::LEFT_Y, -0.2, 0, 0, 0},
+        {"exactly 0.25 kept", GamepadAxis::LEFT_X, 0.25, 0.25, 0, 0},
+        {"exactly -0.25 kept", GamepadAxis::LEFT_X, -0.25, -0.25, 0, 0},
+        {"left y is negated", GamepadAxis::LEFT_Y, 0.5, 0, -0.5, 0},
+        {"right x", GamepadAxis::RIGHT_X, -1.0, 0, 0, -1.0},
+        {"right y changes nothing", GamepadAxis::RIGHT_Y, 1.0, 0, 0, 0},
+        {"trigger changes nothing", GamepadAxis::TRIGGER_RIGHT, 1.0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         State s;
-        s.keyDown(KEY_W, 0);
+        s.keyDown(Keyboard::W, 0);
         ASSERT_EQ(InputMode::KEYBOARD, s.inputMode);
         s.gamepadAxis(c.axis, c.value);
         EXPECT_EQ(InputMode::GAMEPAD, s.inputMode) << c.name << ": every axis switches the mode";

@@ -7,6 +7,9 @@
 
 #include "platform/System.h"
 
+using platform::GamepadAxis;
+using platform::GamepadButton;
+
 TEST(VirtualPadShell, ButtonsAndSticksReachTheCurrentScreen) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -33,13 +36,13 @@ TEST(VirtualPadShell, ButtonsAndSticksReachTheCurrentScreen) {
         const auto& n = platform::native();
         // The pad reports its state when SDL polls it, once a frame: one change a frame.
         const std::function<void()> steps[] = {
-            [&] { n.pad_set_virtual_button(device, 0, 1); },   // A
-            [&] { n.pad_set_virtual_button(device, 6, 1); },   // START
-            [&] { n.pad_set_virtual_button(device, 10, 1); },  // right shoulder
-            [&] { n.pad_set_virtual_axis(device, 0, 0.5); },   // left stick x
-            [&] { n.pad_set_virtual_axis(device, 1, -1.0); },  // left stick up
-            [&] { n.pad_set_virtual_axis(device, 2, 0.1); },   // right stick x, inside the dead zone
-            [&] { n.pad_set_virtual_button(device, 0, 0); },
+            [&] { n.pad_set_virtual_button(device, GamepadButton::A, 1); },
+            [&] { n.pad_set_virtual_button(device, GamepadButton::START, 1); },
+            [&] { n.pad_set_virtual_button(device, GamepadButton::RIGHT_SHOULDER, 1); },
+            [&] { n.pad_set_virtual_axis(device, GamepadAxis::LEFT_X, 0.5); },
+            [&] { n.pad_set_virtual_axis(device, GamepadAxis::LEFT_Y, -1.0); },  // up
+            [&] { n.pad_set_virtual_axis(device, GamepadAxis::RIGHT_X, 0.1); },  // inside the dead zone
+            [&] { n.pad_set_virtual_button(device, GamepadButton::A, 0); },
         };
         for (const auto& step : steps) {
             step();

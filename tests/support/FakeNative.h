@@ -1,11 +1,15 @@
-// A native table for shell tests: a clock the test sets, an event queue it fills, a
-// window that shows nothing, and an Ogg "decoder" that returns silence of a given
-// length whatever the bytes (so the mixer has something to play).
+// A native table for tests without a machine: a clock the test sets, an event queue
+// it fills, a window that shows nothing, message boxes kept in a list, and an Ogg
+// "decoder" that returns silence of a given length whatever the bytes (so the mixer
+// has something to play).
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "platform/Native.h"
 
@@ -13,6 +17,8 @@ namespace fake {
 
 inline uint32_t ms = 0;
 inline std::deque<LimeEvent> events;
+// Every message box shown, as "caption|text".
+inline std::vector<std::string> boxes;
 // Length of every decoded sound, in frames at 44100 Hz stereo.
 inline int64_t soundFrames = 44100 * 3;
 
@@ -27,9 +33,17 @@ inline LimeEvent event(int32_t type, int32_t pad = 0, int32_t code = 0, double v
     return e;
 }
 
+// A key-down the system sends again while the key is held.
+inline LimeEvent keyRepeat(int32_t code) {
+    LimeEvent e = event(LIME_EVENT_KEY_DOWN, 0, code);
+    e.repeat = 1;
+    return e;
+}
+
 inline void install() {
     ms = 0;
     events.clear();
+    boxes.clear();
     LimeApi api{};
     api.init = [] { return 0; };
     api.window_create = [](const LimeWindowAttributes*) { return 0; };
@@ -40,6 +54,7 @@ inline void install() {
         events.pop_front();
         return 1;
     };
+    api.message_box = [](const char* caption, const char* text) { boxes.push_back(std::string(caption) + "|" + text); };
     api.ticks = [] { return ms; };
     api.ticks_precise = [] { return ms / 1000.0; };
     api.sleep_ms = [](uint32_t d) { ms += d; };
