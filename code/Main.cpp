@@ -32,6 +32,9 @@ void Main::construct() {
         _keyUpId = app->window()->onKeyUp.add([this](int32_t k, int32_t m) { onKeyUp(k, m); });
     }
     _connectId = platform::Gamepad::onConnect.add([this](std::shared_ptr<platform::Gamepad> pad) { onGamepadConnect(pad); });
+    // Pads plugged in before the game started were announced while the assets loaded,
+    // before this root existed: route them too.
+    for (const auto& [id, pad] : platform::Gamepad::devices()) onGamepadConnect(pad);
     _enterFrame = platform::listener([this](platform::Event& e) { onEnterFrame(e); });
     _addedToStage = platform::listener([this](platform::Event& e) { onAddedToStage(e); });
     addEventListener(platform::Event::ENTER_FRAME, _enterFrame);
@@ -63,29 +66,31 @@ void Main::onEnterFrame(platform::Event&) {
     _lastTime = t;
 }
 
+// Each handler records the device before it forwards, so that a screen the event
+// opens (the instructions, after "start" confirmed with A) sees who pressed.
 void Main::onKeyDown(int32_t keyCode, int32_t modifier) {
-    if (auto s = _currentState) s->keyDown(keyCode, modifier);
     lastInputMethod = InputMode::KEYBOARD;
+    if (auto s = _currentState) s->keyDown(keyCode, modifier);
 }
 
 void Main::onKeyUp(int32_t keyCode, int32_t modifier) {
-    if (auto s = _currentState) s->keyUp(keyCode, modifier);
     lastInputMethod = InputMode::KEYBOARD;
+    if (auto s = _currentState) s->keyUp(keyCode, modifier);
 }
 
 void Main::onGamepadAxisMove(int32_t axis, double value) {
-    if (auto s = _currentState) s->gamepadAxis(axis, value);
     lastInputMethod = InputMode::GAMEPAD;
+    if (auto s = _currentState) s->gamepadAxis(axis, value);
 }
 
 void Main::onGamepadButtonDown(int32_t button) {
-    if (auto s = _currentState) s->gamepadButtonDown(button);
     lastInputMethod = InputMode::GAMEPAD;
+    if (auto s = _currentState) s->gamepadButtonDown(button);
 }
 
 void Main::onGamepadButtonUp(int32_t button) {
-    if (auto s = _currentState) s->gamepadButtonUp(button);
     lastInputMethod = InputMode::GAMEPAD;
+    if (auto s = _currentState) s->gamepadButtonUp(button);
 }
 
 void Main::onGamepadConnect(const std::shared_ptr<platform::Gamepad>& gamepad) {

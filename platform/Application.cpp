@@ -12,6 +12,7 @@
 #include "platform/Lib.h"
 #include "platform/Log.h"
 #include "platform/Native.h"
+#include "platform/ScriptedPad.h"
 #include "platform/SoundMixer.h"
 #include "platform/Tween.h"
 
@@ -35,6 +36,7 @@ Window& Application::createWindow(const WindowAttributes& attributes) {
     });
     // Without a sound device the mixer says so once and follows the clock instead.
     SoundMixer::openDevice();
+    _scriptedPad = ScriptedPad::fromEnvironment();
     return *_window;
 }
 
@@ -68,6 +70,7 @@ bool Application::dispatchNative(const LimeEvent& e) {
 }
 
 void Application::runFrame() {
+    if (_scriptedPad) _scriptedPad->applyNext();
     LimeEvent e;
     while (native().poll_event(&e)) {
         if (!dispatchNative(e)) requestExit(0);

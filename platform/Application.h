@@ -21,6 +21,8 @@
 
 namespace platform {
 
+class ScriptedPad;
+
 class Application {
 public:
     // Becomes Lib::application.
@@ -30,6 +32,7 @@ public:
     std::map<std::string, std::string> meta;
 
     // Starts the native module (once) and opens the window; throws with its text.
+    // Attaches the scripted pad when QX_PAD_COMMANDS names a file (ScriptedPad.h).
     Window& createWindow(const WindowAttributes& attributes);
     Window* window() { return _window.get(); }
 
@@ -57,6 +60,8 @@ public:
 
 private:
     std::unique_ptr<Window> _window;
+    // The end-to-end tests' pad (ScriptedPad.h); none unless the environment asks.
+    std::unique_ptr<ScriptedPad> _scriptedPad;
     bool _exitRequested = false;
     int _exitCode = 0;
     uint64_t _frames = 0;

@@ -178,3 +178,76 @@ TEST_F(ShellTest, MissingSoundRecordsNothing) {
     EXPECT_EQ(nullptr, a->playSound("assets/sound/none.ogg"));
     EXPECT_TRUE(a->playingSounds.empty());
 }
+
+namespace {
+
+// Notes the root's last input device as each handler hears it.
+class DeviceProbe : public State {
+public:
+    std::vector<InputMode> seen;
+    void keyDown(int32_t, int32_t) override { note(); }
+    void keyUp(int32_t, int32_t) override { note(); }
+    void gamepadButtonDown(int32_t) override { note(); }
+    void gamepadButtonUp(int32_t) override { note(); }
+
+private:
+    void note() { seen.push_back(Main::instance()->lastInputMethod); }
+};
+
+}  // namespace
+
+TEST_F(ShellTest, EveryHandlerRecordsTheDeviceBeforeTheScreenHearsIt) {
+    // A screen opened by the event (the instructions after "start") must see who pressed.
+    struct Case {
+        const char* name;
+        LimeEvent before;
+        LimeEvent event;
+        InputMode want;
+    };
+    const Case cases[] = {
+        {"key down after a button", fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, GamepadButton::A),
+         fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::ENTER),
+         InputMode::KEYBOARD},
+        {"key up after a stick", fake::event(LIME_EVENT_PAD_AXIS, 1, GamepadAxis::LEFT_Y, 1.0),
+         fake::event(LIME_EVENT_KEY_UP, 0, Keyboard::ENTER),
+         InputMode::KEYBOARD},
+        {"button down after a key", fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::W),
+         fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, GamepadButton::A),
+         InputMode::GAMEPAD},
+        {"button up after a key", fake::event(LIME_EVENT_KEY_UP, 0, Keyboard::W),
+         fake::event(LIME_EVENT_PAD_BUTTON_UP, 1, GamepadButton::A),
+         InputMode::GAMEPAD},
+    };
+    start();
+    testing::internal::CaptureStdout();
+    fake::events = {fake::event(LIME_EVENT_PAD_CONNECT, 1, 0, 0, "Pad")};
+    app->runFrame();
+    testing::internal::GetCapturedStdout();
+    for (const Case& c : cases) {
+        auto probe = std::make_shared<DeviceProbe>();
+        root->setState(probe);
+        fake::events = {c.before, c.event};
+        app->runFrame();
+        ASSERT_FALSE(probe->seen.empty()) << c.name;
+        EXPECT_EQ(c.want, probe->seen.back()) << c.name;
+        EXPECT_EQ(c.want, root->lastInputMethod) << c.name;
+    }
+}
+
+TEST_F(ShellTest, APadConnectedBeforeTheRootExistsIsRouted) {
+    // Pads plugged in at start are announced while the assets load.
+    fake::events = {fake::event(LIME_EVENT_PAD_CONNECT, 4, 0, 0, "Early Pad")};
+    app->runFrame();
+    testing::internal::CaptureStdout();
+    start();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("code/Main:66: Gamepad connected: Early Pad\n")) << out;
+    auto a = screen("A");
+    root->setState(a);
+    log.clear();
+    fake::events = {fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 4, GamepadButton::START)};
+    app->runFrame();
+    EXPECT_EQ((std::vector<std::string>{"A buttonDown 6", "A update", "A render"}), log);
+    ASSERT_TRUE(root->activeGamepad);
+    EXPECT_EQ("Early Pad", root->activeGamepad->name());
+}

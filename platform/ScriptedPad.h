@@ -1,0 +1,51 @@
+// A test hook for playing the real game with a gamepad where there is none (under
+// Xvfb, in CI): when the environment variable QX_PAD_COMMANDS names a file, the
+// application attaches one virtual pad through the native module and, each frame,
+// applies the next command line of that file, so its input takes the same path as a
+// real pad's (the module's events, Gamepad, the game's handlers). Off otherwise.
+//
+// The file may grow while the game runs (a test appends to it). One line a frame,
+// because the pad reports its state once a frame; blank lines and lines starting
+// with '#' are skipped:
+//     button 0 1      button number, 1 down / 0 up
+//     axis 1 -1       axis number, value in [-1, 1]
+// A line that is neither is reported in a diagnostic line and skipped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class ScriptedPad {
+public:
+    static constexpr const char* ENVIRONMENT_VARIABLE = "QX_PAD_COMMANDS";
+    static constexpr const char* NAME = "Scripted pad";
+
+    // The pad the environment asks for, attached; none when the variable is unset or
+    // empty, or the module cannot attach a pad (then a diagnostic line says why).
+    static std::unique_ptr<ScriptedPad> fromEnvironment();
+
+    ScriptedPad(int32_t device, std::string path) : _device(device), _path(std::move(path)) {}
+
+    // Applies the next complete command line that was not applied yet, if any.
+    void applyNext();
+
+    // One parsed command line; none for a line that is no command.
+    struct Command {
+        bool button = false;  // false: axis
+        int32_t number = 0;
+        double value = 0;     // button: 1 down, 0 up
+    };
+    static std::optional<Command> parse(const std::string& line);
+
+private:
+    int32_t _device;
+    std::string _path;
+    // Bytes of the file already read.
+    long long _offset = 0;
+};
+
+}  // namespace platform
