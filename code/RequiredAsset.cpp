@@ -1,0 +1,22 @@
+// Assets that must be there; see RequiredAsset.h.
+#include "RequiredAsset.h"
+
+#include "platform/Assets.h"
+
+std::string requireText(const std::string& path) {
+    auto text = platform::Assets::getText(path);
+    if (!text) throw MissingAsset(path);
+    return std::move(*text);
+}
+
+std::shared_ptr<const std::vector<uint8_t>> requireBytes(const std::string& path) {
+    auto bytes = platform::Assets::getBytes(path);
+    if (!bytes) throw MissingAsset(path);
+    return bytes;
+}
+
+std::shared_ptr<platform::BitmapData> requireBitmapData(const std::string& path) {
+    auto picture = platform::Assets::getBitmapData(path, true);
+    if (!picture) throw MissingAsset(path);
+    return picture;
+}
