@@ -7,6 +7,7 @@
 #include "korvel/chunks/CelType.h"
 #include "korvel/chunks/ChunkType.h"
 #include "korvel/chunks/LayerFlags.h"
+#include "lumora/Composite.h"
 #include "lumora/Lumora.h"
 #include "lumora/NineSlice.h"
 #include "platform/Geom.h"
@@ -115,12 +116,13 @@ void Frame::compose(const Lumora& sprite) {
         }
     }
 
-    // Bottom layer first, each visible layer once; opacity is not applied.
+    // Bottom layer first, each visible layer once, rounded as the editor rounds;
+    // opacity is not applied.
     for (const auto& record : layers) {
         if (!record->cel || !(record->layerChunk->flags & korvel::chunks::LayerFlags::VISIBLE)) continue;
-        platform::Matrix matrix;
-        matrix.translate(record->cel->chunk()->xPosition, record->cel->chunk()->yPosition);
-        bitmapData->draw(*record->cel, matrix, std::nullopt, blendModeFor(record->layerChunk->blendMode));
+        const auto& cel = *record->cel;
+        composite::drawCel(*bitmapData, cel, cel.chunk()->xPosition, cel.chunk()->yPosition,
+                           blendModeFor(record->layerChunk->blendMode).value_or(platform::BlendMode::NORMAL), 255);
     }
 }
 

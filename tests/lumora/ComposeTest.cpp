@@ -67,6 +67,20 @@ TEST(Compose, CelsAreClippedAtTheFrameEdges) {
     EXPECT_EQ(0u, pixel(*sprite, 0, 2, 1));
 }
 
+TEST(Compose, HalfTransparentOverOpaqueRoundsAsTheEditor) {
+    // The top row of the editor's layers2.ase: a reddish layer at alpha 0x43 and 0x8A over
+    // opaque blue, and the editor's own export of it.
+    AseFile file;
+    file.width = 2;
+    file.height = 1;
+    file.frames.push_back({100,
+                           {chunk::layer("blue"), chunk::layer("red"), chunk::rawCel(0, 0, 0, 2, 1, rgba(BLUE, 2)),
+                            chunk::rawCel(1, 0, 0, 2, 1, concat({rgba(0x43F91616), rgba(0x8AF91616)}))}});
+    auto sprite = load(file);
+    EXPECT_EQ(0xFF4105C2u, pixel(*sprite, 0, 0, 0));
+    EXPECT_EQ(0xFF860B81u, pixel(*sprite, 0, 1, 0));
+}
+
 TEST(Compose, BlendModesOfTheLayerTable) {
     struct Case {
         const char* name;

@@ -100,7 +100,8 @@ TEST_F(Samples, EverySampleWithFramesBuildsAPlayer) {
 }
 
 TEST_F(Samples, ComposedFramesEqualTheEditorsRenders) {
-    const std::regex renderName(R"((.+)\.frame([0-9]+)\.png)");
+    // NAME.frameN.png, and NAME.editor-frameN.png for the editor's own exports.
+    const std::regex renderName(R"((.+?)\.(?:editor-)?frame([0-9]+)\.png)");
     int compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(SAMPLES)) {
         std::smatch m;
