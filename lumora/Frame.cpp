@@ -116,13 +116,18 @@ void Frame::compose(const Lumora& sprite) {
         }
     }
 
-    // Bottom layer first, each visible layer once, rounded as the editor rounds;
-    // opacity is not applied.
+    // Bottom layer first, each visible layer once, with its layer's and its own opacity,
+    // rounded as the editor rounds. Layer opacities count only where the file header says
+    // they hold a value (bit 0 of its flags); a linked cel has the opacity of the cel it
+    // was decoded from, as it has its position.
+    const bool layerOpacityValid = (header.flags & 1) != 0;
     for (const auto& record : layers) {
         if (!record->cel || !(record->layerChunk->flags & korvel::chunks::LayerFlags::VISIBLE)) continue;
         const auto& cel = *record->cel;
+        const uint32_t opacity =
+            composite::celOpacity(layerOpacityValid ? record->layerChunk->opacity : 255, cel.chunk()->opacity);
         composite::drawCel(*bitmapData, cel, cel.chunk()->xPosition, cel.chunk()->yPosition,
-                           blendModeFor(record->layerChunk->blendMode).value_or(platform::BlendMode::NORMAL), 255);
+                           blendModeFor(record->layerChunk->blendMode).value_or(platform::BlendMode::NORMAL), opacity);
     }
 }
 

@@ -127,6 +127,7 @@ struct AseFile {
     int height = 4;
     int colorDepth = 32;
     int transparentIndex = 0;
+    int flags = 1;  // bit 0: layer opacities hold a value
     std::vector<FrameSpec> frames;
 
     Bytes build() const {
@@ -139,7 +140,7 @@ struct AseFile {
         }
         ByteWriter w;
         w.i32(int64_t(128 + body.out().size())).u16(0xA5E0).u16(int(frames.size())).u16(width).u16(height);
-        w.u16(colorDepth).i32(1).u16(100).i32(0).i32(0).u8(transparentIndex).zeros(3);
+        w.u16(colorDepth).i32(flags).u16(100).i32(0).i32(0).u8(transparentIndex).zeros(3);
         w.u16(256).u8(1).u8(1).i16(0).i16(0).u16(16).u16(16).zeros(84);
         w.bytes(body.out());
         return w.out();

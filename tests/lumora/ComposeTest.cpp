@@ -112,12 +112,35 @@ TEST(Compose, BlendModesOfTheLayerTable) {
     }
 }
 
-TEST(Compose, OpacityOfLayersAndCelsIsNotApplied) {
-    AseFile file;
-    file.width = 1;
-    file.height = 1;
-    file.frames.push_back({100, {chunk::layer("l", 1, 0, 10), chunk::rawCel(0, 0, 0, 1, 1, rgba(RED), 20)}});
-    EXPECT_EQ(RED, pixel(*load(file), 0, 0, 0));
+TEST(Compose, OpacityOfLayersAndCelsIsApplied) {
+    struct Case {
+        const char* name;
+        int headerFlags;
+        int layerOpacity;
+        int celOpacity;
+        int blendMode;
+        uint32_t want;  // opaque red drawn over opaque blue
+    };
+    const Case cases[] = {
+        {"full opacity", 1, 255, 255, 0, RED},
+        {"layer opacity 128", 1, 128, 255, 0, 0xFF80007F},
+        {"cel opacity 128", 1, 255, 128, 0, 0xFF80007F},
+        {"both 128: their rounded product, 64", 1, 128, 128, 0, 0xFF4000BF},
+        {"layer opacity 0 hides the layer", 1, 0, 255, 0, BLUE},
+        {"without header flag bit 0 the layer opacity is not used", 0, 0, 128, 0, 0xFF80007F},
+        {"with a blend mode: addition at 128", 1, 128, 255, 16, 0xFF8000FF},
+    };
+    for (const auto& c : cases) {
+        AseFile file;
+        file.width = 1;
+        file.height = 1;
+        file.flags = c.headerFlags;
+        file.frames.push_back({100,
+                               {chunk::layer("below"), chunk::layer("l", 1, c.blendMode, c.layerOpacity),
+                                chunk::rawCel(0, 0, 0, 1, 1, rgba(BLUE)),
+                                chunk::rawCel(1, 0, 0, 1, 1, rgba(RED), c.celOpacity)}});
+        EXPECT_EQ(c.want, pixel(*load(file), 0, 0, 0)) << c.name;
+    }
 }
 
 // Frame 0 has a cel on layer 0 only; frames 1 and 2 link both layers to frame 0.
