@@ -88,8 +88,6 @@ Frame::Frame(int index, std::shared_ptr<platform::BitmapData> picture, std::shar
 
 void Frame::compose(const Lumora& sprite) {
     const auto& header = *sprite.get_korvel()->header;
-    bitmapData = std::make_shared<platform::BitmapData>(header.width, header.height, true, 0);
-
     LayerList& layers = _shared->layers;
     for (const auto& layerChunk : *sprite.get_layers()) {
         auto record = std::make_shared<LayerRecord>(LayerRecord{layerChunk, nullptr});
@@ -116,6 +114,15 @@ void Frame::compose(const Lumora& sprite) {
         }
     }
 
+    // Pictures never change once composed, so a frame that draws the very cels of the
+    // frame before it (a hold frame, whose layers all link back, or two empty frames)
+    // shows that frame's picture instead of composing the same pixels again.
+    if (!frames.empty() && frames.size() == size_t(_index) && drawsTheSameAs(frames.back())) {
+        bitmapData = frames.back().bitmapData;
+        return;
+    }
+
+    bitmapData = std::make_shared<platform::BitmapData>(header.width, header.height, true, 0);
     // Bottom layer first, each visible layer once, with its layer's and its own opacity,
     // rounded as the editor rounds. Layer opacities count only where the file header says
     // they hold a value (bit 0 of its flags); a linked cel has the opacity of the cel it
@@ -129,6 +136,18 @@ void Frame::compose(const Lumora& sprite) {
         composite::drawCel(*bitmapData, cel, cel.chunk()->xPosition, cel.chunk()->yPosition,
                            blendModeFor(record->layerChunk->blendMode).value_or(platform::BlendMode::NORMAL), opacity);
     }
+}
+
+bool Frame::drawsTheSameAs(const Frame& other) const {
+    const LayerList& mine = _shared->layers;
+    const LayerList& theirs = other._shared->layers;
+    if (!other.bitmapData || mine.size() != theirs.size()) return false;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (mine[i]->layerChunk != theirs[i]->layerChunk) return false;
+        const bool visible = (mine[i]->layerChunk->flags & korvel::chunks::LayerFlags::VISIBLE) != 0;
+        if (visible && mine[i]->cel != theirs[i]->cel) return false;
+    }
+    return true;
 }
 
 int Frame::duration() const { return _shared->frame ? _shared->frame->header.duration : 0; }

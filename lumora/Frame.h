@@ -1,6 +1,7 @@
 // One finished picture of an animated sprite, with what it was made from: the file
 // frame, one record per layer holding the cel shown on it, and the names of the tags
-// that cover it. Composed once when the sprite file is loaded; spawned sprites wrap an
+// that cover it. Composed once when the sprite file is loaded; a frame that draws the
+// very cels of the frame before it shares that frame's picture. Spawned sprites wrap an
 // existing picture, a slice's cut or nine-slice pieces instead (see copy).
 #pragma once
 
@@ -87,6 +88,9 @@ private:
 
     Frame(int index, std::shared_ptr<Shared> shared) : _index(index), _shared(std::move(shared)) {}
     void compose(const Lumora& sprite);
+    // Whether this frame's visible layers show the very cels of other's, which then
+    // has a picture of the same pixels.
+    bool drawsTheSameAs(const Frame& other) const;
 
     int _index;
     std::shared_ptr<Shared> _shared;

@@ -165,6 +165,31 @@ TEST(Compose, LinkedCelsReuseTheDecodedCelAtItsOwnPosition) {
     EXPECT_EQ(nullptr, frames[2].layers()[1]->cel) << "a link to its own frame is passed over";
 }
 
+TEST(Compose, AFrameDrawingTheCelsOfTheFrameBeforeSharesItsPicture) {
+    AseFile file;
+    file.width = 1;
+    file.height = 1;
+    file.frames.push_back({100, {chunk::layer("a"), chunk::layer("hidden", 0), chunk::rawCel(0, 0, 0, 1, 1, rgba(RED))}});
+    file.frames.push_back({100, {chunk::linkedCel(0, 0, 0, 0)}});
+    file.frames.push_back({100, {chunk::rawCel(0, 0, 0, 1, 1, rgba(BLUE))}});
+    file.frames.push_back({100, {chunk::linkedCel(0, 0, 0, 0)}});
+    file.frames.push_back({100, {chunk::linkedCel(0, 0, 0, 3), chunk::rawCel(1, 0, 0, 1, 1, rgba(BLUE))}});
+    file.frames.push_back({100, {}});
+    file.frames.push_back({100, {}});
+    auto sprite = load(file);
+    const auto& f = sprite->get_frames();
+    ASSERT_EQ(7u, f.size());
+    EXPECT_EQ(f[0].bitmapData, f[1].bitmapData) << "linked to the frame before";
+    EXPECT_NE(f[1].bitmapData, f[2].bitmapData) << "a cel of its own";
+    EXPECT_NE(f[2].bitmapData, f[3].bitmapData) << "linked to an earlier frame than the one before";
+    EXPECT_EQ(RED, pixel(*sprite, 3, 0, 0));
+    EXPECT_EQ(f[3].bitmapData, f[4].bitmapData) << "differs only on a hidden layer";
+    EXPECT_NE(f[4].bitmapData, f[5].bitmapData) << "draws nothing";
+    EXPECT_EQ(0u, pixel(*sprite, 5, 0, 0));
+    EXPECT_EQ(f[5].bitmapData, f[6].bitmapData) << "two empty frames";
+    EXPECT_NE(f[4].layers()[1]->cel, f[3].layers()[1]->cel) << "the records stay the frame's own";
+}
+
 TEST(Compose, LayerRecordsAndIndices) {
     AseFile file;
     file.frames.push_back({100, {chunk::layer("same"), chunk::layer("same"), chunk::rawCel(5, 0, 0, 1, 1, rgba(RED))}});

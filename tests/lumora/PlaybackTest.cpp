@@ -139,8 +139,12 @@ TEST(Playback, CurrentFrameIsClampedAndUnchangedFramesCallNothing) {
         int want;
     };
     const Case cases[] = {{-5, 0}, {2, 2}, {99, 3}};
+    // A cel of its own in each frame, so that each frame has a picture of its own.
+    AseFile distinct = timeline(4);
+    for (size_t i = 0; i < 4; ++i)
+        distinct.frames[i].chunks.push_back(chunk::rawCel(0, 0, 0, 1, 1, rgba(0xFF000001u + uint32_t(i))));
     for (const auto& c : cases) {
-        auto sprite = load(timeline(4));
+        auto sprite = load(distinct);
         sprite->set_currentFrame(1);
         EXPECT_EQ(c.want, sprite->set_currentFrame(c.value)) << c.value;
         EXPECT_EQ(sprite->get_frames()[size_t(c.want)].bitmapData, sprite->get_bitmap()->bitmapData()) << c.value;
