@@ -39,6 +39,7 @@ public:
     ~ServerProcess();
 
     int port() const { return _port; }
+    pid_t pid() const { return _pid; }
     std::vector<std::string> logLines() const;
     // Polls the log until a line satisfies `match` (true) or the time runs out.
     bool waitForLog(const std::function<bool(const std::string&)>& match,
