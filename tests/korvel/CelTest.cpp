@@ -1,7 +1,10 @@
 // Cel and cel-extra records, and the bounded inflation of compressed cels.
 #include "Fixtures.h"
 
+#include <string>
+
 #include "korvel/Inflate.h"
+#include "korvel/KorvelError.h"
 #include "korvel/chunks/CelChunk.h"
 #include "korvel/chunks/CelExtraChunk.h"
 #include "korvel/chunks/ChunkType.h"
@@ -59,8 +62,9 @@ TEST(KorvelCelChunk, RefusesUnknownTypesAndShortBodies) {
     EXPECT_THROW(makeRecord<CelChunk>(ChunkType::CEL, celHead(CelType::LINKED)), EndOfData);
 }
 
-TEST(KorvelCelExtraChunk, ReadsFixedPointBounds) {
-    auto extra = makeRecord<CelExtraChunk>(ChunkType::CEL_EXTRA, W().u16(1).raw({0x00, 0x80, 0x01, 0x00})
+TEST(KorvelCelExtraChunk, ReadsThePublishedLayout) {
+    // flags (32 bits), then the four 16.16 values from offset 4, then 16 reserved bytes.
+    auto extra = makeRecord<CelExtraChunk>(ChunkType::CEL_EXTRA, W().i32(1).raw({0x00, 0x80, 0x01, 0x00})
                                                                       .raw({0x00, 0x80, 0xFF, 0xFF}).i32(3 << 16).i32(0)
                                                                       .fill(16, 9).fill(4, 1));
     EXPECT_EQ(1, extra->flags);
@@ -69,7 +73,47 @@ TEST(KorvelCelExtraChunk, ReadsFixedPointBounds) {
     EXPECT_EQ(3.0, extra->widthInSprite);
     EXPECT_EQ(0.0, extra->heightInSprite);
     EXPECT_EQ(Bytes(16, 9), extra->reserved);
-    EXPECT_EQ(34u, extra->bytesInput.position());
+    EXPECT_EQ(36u, extra->bytesInput.position()) << "bytes after the 36 are left unread";
+}
+
+TEST(KorvelCelExtraChunk, ShortBodyIsThatChunksError) {
+    for (std::size_t size : {0u, 34u, 35u}) {
+        try {
+            makeRecord<CelExtraChunk>(ChunkType::CEL_EXTRA, Bytes(size, 0));
+            ADD_FAILURE() << size << " bytes read";
+        } catch (const KorvelError& e) {
+            EXPECT_EQ("Cel extra chunk too short: " + std::to_string(size) + " bytes (should be 36)", e.what());
+        }
+    }
+}
+
+TEST(KorvelCelExtraChunk, FileAsTheEditorWritesIt) {
+    // A 32 x 2 cel at (3, 4) whose precise bounds put it at (3.5, 4.25), 32 x 2 in the
+    // sprite, written byte by byte as the published format lays the chunk out.
+    const Bytes celChunk = chunk(ChunkType::CEL, celHead(CelType::RAW, 3, 4).u16(32).u16(2).fill(32 * 2 * 4, 0xFF));
+    const Bytes extraChunk = chunk(ChunkType::CEL_EXTRA, W().raw({0x01, 0x00, 0x00, 0x00})   // flags: bounds set
+                                                              .raw({0x00, 0x80, 0x03, 0x00})  // x 3.5
+                                                              .raw({0x00, 0x40, 0x04, 0x00})  // y 4.25
+                                                              .raw({0x00, 0x00, 0x20, 0x00})  // width 32
+                                                              .raw({0x00, 0x00, 0x02, 0x00})  // height 2
+                                                              .fill(16));
+    ASSERT_EQ(6u + 36u, extraChunk.size());
+    TraceLog log;
+    auto korvel = Korvel::fromBytes(
+        std::span<const std::uint8_t>(spriteFile({frame({chunk(ChunkType::LAYER, layerBody("l")), celChunk, extraChunk})},
+                                                 {.width = 40, .height = 8})));
+    EXPECT_TRUE(log.lines.empty());
+    const Frame& f = *korvel->frames.at(0);
+    ASSERT_EQ(3u, f.chunks.size());
+    auto cel = std::dynamic_pointer_cast<CelChunk>(f.chunks[1]);
+    ASSERT_TRUE(cel && cel->extra);
+    EXPECT_EQ(f.chunks[2], cel->extra);
+    EXPECT_EQ(1, cel->extra->flags);
+    EXPECT_EQ(3.5, cel->extra->preciseXPosition);
+    EXPECT_EQ(4.25, cel->extra->preciseYPosition);
+    EXPECT_EQ(32.0, cel->extra->widthInSprite);
+    EXPECT_EQ(2.0, cel->extra->heightInSprite);
+    EXPECT_EQ(Bytes(16, 0), cel->extra->reserved);
 }
 
 TEST(KorvelInflate, BoundsAndDamage) {

@@ -154,7 +154,9 @@ TEST(KorvelChunkLoop, ListsAndLinksChunks) {
     using chunks::CelChunk;
     using chunks::CelExtraChunk;
     const Bytes cel = chunk(ChunkType::CEL, celHead(1).u16(0));
-    const Bytes extra = chunk(ChunkType::CEL_EXTRA, W().u16(1).fill(16).fill(16));
+    const Bytes extra = chunk(ChunkType::CEL_EXTRA, W().i32(1).fill(16).fill(16));
+    // The 34-byte body of a 16-bit flags word: too short for the published layout.
+    const Bytes shortExtra = chunk(ChunkType::CEL_EXTRA, W().u16(1).fill(16).fill(16));
     const Bytes tilemapCel = chunk(ChunkType::CEL, celHead(3).u16(1).u16(1).fill(20));
     const Bytes badZlib = chunk(ChunkType::CEL, celHead(2).u16(1).u16(1).raw({0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF}));
     // Extra bytes after the layer's name that the record never reads.
@@ -186,6 +188,12 @@ TEST(KorvelChunkLoop, ListsAndLinksChunks) {
          [](auto& c, auto& n) {
              EXPECT_EQ(c[1], c[0]->userData) << n;
              EXPECT_EQ("bg", std::dynamic_pointer_cast<chunks::LayerChunk>(c[2])->name) << n;
+         }},
+        {"short cel extra is one chunk's error", {cel, shortExtra, USER}, {0x2005, 0x2020},
+         {"Error: Cel extra chunk too short: 34 bytes (should be 36)"},
+         [](auto& c, auto& n) {
+             EXPECT_EQ(nullptr, std::dynamic_pointer_cast<CelChunk>(c[0])->extra) << n;
+             EXPECT_EQ(c[1], c[0]->userData) << n;
          }},
         {"damaged zlib stream is one chunk's error", {cel, badZlib, USER}, {0x2005, 0x2020}, {"Error: "},
          [](auto& c, auto& n) { EXPECT_EQ(c[1], c[0]->userData) << n; }},
