@@ -1,6 +1,6 @@
 // The load benchmark's driver: starts `workers` load_worker.mjs processes against a
 // running server (pid and port given), samples the server's resident memory before
-// the players join and while they are idle, asks the server for its tick lateness
+// the players join and while they are held, asks the server for its tick lateness
 // (SIGUSR1, the stats build), and prints the figures.
 //
 // One percent of the players (at least 20) are held by one more, lightly loaded
@@ -10,16 +10,24 @@
 // run under SCHED_IDLE, so that they take from the server only the CPU it leaves;
 // the probe runs at real-time priority where that is allowed, so that the moment a
 // message arrives is the moment it is timed.
+//
+// With churn (CHURN unset or 1) the players join during the arrival (PLAYERS * 2
+// ms), turn from the start, and join again whenever their snake or room is over;
+// the figures cover the arrival (arrival*) and the active phase after it, and the
+// headline turn-to-message figures take both. With CHURN=0 they stay idle for 6 s
+// after the arrival, and only the active phase is timed (the earlier benchmark).
 //   node load.mjs PORT SERVER_PID PLAYERS WORKERS [activeSeconds]
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const [port, pid, players, workers, activeS = '30'] = process.argv.slice(2);
 const here = path.dirname(fileURLToPath(import.meta.url));
+const churn = (process.env.CHURN ?? '1') !== '0';
 const count = Number(players), nWorkers = Number(workers);
-const rampMs = Math.max(5000, count * 2), idleMs = 6000, activeMs = Number(activeS) * 1000;
+const rampMs = Math.max(5000, count * 2), idleMs = churn ? 0 : 6000, activeMs = Number(activeS) * 1000;
 
 const rssKiB = () => {
   const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
@@ -39,9 +47,12 @@ const statsLine = async (logFile) => {
 };
 const logFile = process.env.SERVER_LOG;
 
+const loadBefore = os.loadavg()[0];
+await statsLine(logFile);  // resets the lateness figures: the arrival counts
 const rss0 = rssKiB();
+const t0 = Date.now();
 const results = [];
-const idle = [];
+const held = [];
 const procs = [];
 const probeRealTime = spawnSync('chrt', ['-f', '1', 'true']).status === 0;
 const command = (probe) => (probe ? (probeRealTime ? ['chrt', '-f', '1', 'node'] : ['node']) : ['chrt', '-i', '0', 'node']);
@@ -52,7 +63,7 @@ for (let w = 0; w <= nWorkers; w++) {
   const share = probe ? probes : Math.floor(bulk / nWorkers) + (w < bulk % nWorkers ? 1 : 0);
   const [program, ...args] = command(probe);
   const child = spawn(program, [...args, path.join(here, 'load_worker.mjs'),
-    JSON.stringify({ port: Number(port), count: share, rampMs, idleMs, activeMs, probe })],
+    JSON.stringify({ port: Number(port), count: share, rampMs, idleMs: 6000, activeMs, probe, churn })],
   { stdio: ['ignore', 'pipe', 'inherit'] });
   let buf = '';
   child.stdout.on('data', (d) => {
@@ -61,51 +72,66 @@ for (let w = 0; w <= nWorkers; w++) {
     while ((nl = buf.indexOf('\n')) >= 0) {
       const line = JSON.parse(buf.slice(0, nl));
       buf = buf.slice(nl + 1);
-      (line.phase === 'idle' ? idle : results).push(line);
+      (line.phase === 'idle' ? held : results).push(line);
     }
   });
   procs.push(new Promise((r) => child.on('exit', r)));
 }
 
-await sleep(rampMs + idleMs / 2 + 500);
-for (let i = 0; i < 100 && idle.length < nWorkers + 1; i++) await sleep(20);  // every worker's idle count
-const rssIdle = rssKiB();
-const connectedIdle = idle.reduce((s, x) => s + x.connected, 0);
-await statsLine(logFile);  // resets the lateness figures before the active phase
-await sleep(idleMs / 2 - 500 + activeMs - 500);
+// When the workers count the connections they hold: half-way through the idle
+// phase, or a second before the end under churn.
+const heldAtMs = churn ? rampMs + activeMs - 1000 : rampMs + idleMs / 2;
+await sleep(rampMs - (Date.now() - t0));
+const arrivalStats = await statsLine(logFile);
+if (!churn) await statsLine(logFile);  // the idle phase is not timed
+await sleep(heldAtMs - (Date.now() - t0));
+for (let i = 0; i < 100 && held.length < nWorkers + 1; i++) await sleep(20);  // every worker's count
+const rssHeld = rssKiB();
+const connectedHeld = held.reduce((s, x) => s + x.connected, 0);
+await sleep(rampMs + idleMs + activeMs - 300 - (Date.now() - t0));
 const stats = await statsLine(logFile);
 const rssActive = rssKiB();
+const loadAfter = os.loadavg()[0];
 await Promise.all(procs);
 
-const sorted = (rs) => rs.flatMap((r) => r.samples).sort((a, b) => a - b);
-const probeSamples = sorted(results.filter((r) => r.probe));
-const bulkSamples = sorted(results.filter((r) => !r.probe));
-const pctOf = (all, q) => all.length ? all[Math.min(all.length - 1, Math.floor(q * all.length))] : NaN;
-const pct = (q) => pctOf(probeSamples, q);
+const sorted = (rs, key) => rs.flatMap((r) => r[key]).sort((a, b) => a - b);
+const pctOf = (all, q) => (all.length ? +all[Math.min(all.length - 1, Math.floor(q * all.length))].toFixed(2) : NaN);
+const probeRs = results.filter((r) => r.probe), bulkRs = results.filter((r) => !r.probe);
+const probeArrival = sorted(probeRs, 'arrival'), probeActive = sorted(probeRs, 'active');
+const probeAll = [...probeArrival, ...probeActive].sort((a, b) => a - b);
+const bulkAll = sorted(bulkRs, 'arrival').concat(sorted(bulkRs, 'active')).sort((a, b) => a - b);
+const joinMs = sorted(results, 'joinMs');
 const sum = (k) => results.reduce((s, r) => s + r[k], 0);
 const figures = {
   players: count,
-  connectedWhenIdle: connectedIdle,
+  churn,
+  loadAverage: `${loadBefore.toFixed(2)}..${loadAfter.toFixed(2)}`,
+  connectionsHeld: connectedHeld,
   roomsAtEnd: Number(stats.rooms),
+  joinsPerSecondArrival: Math.round(sum('arrivalJoins') / (rampMs / 1000)),
+  joinsPerSecond: Math.round(sum('activeJoins') / (activeMs / 1000)),
   messagesPerSecond: Math.round(sum('messagesPerSecond')),
-  turnsPerSecond: Math.round(sum('turns') / (activeMs / 1000)),
   turnsSeen: sum('seenTurns'),
-  rejoins: sum('rejoins'),
   failedConnections: sum('failed'),
-  turnToMessageP50ms: +pct(0.5).toFixed(2),
-  turnToMessageP99ms: +pct(0.99).toFixed(2),
-  probeSamples: probeSamples.length,
+  droppedClients: sum('dropped'),
+  turnToMessageP50ms: pctOf(churn ? probeAll : probeActive, 0.5),
+  turnToMessageP99ms: pctOf(churn ? probeAll : probeActive, 0.99),
+  arrivalP99ms: churn ? pctOf(probeArrival, 0.99) : undefined,
+  activeP99ms: pctOf(probeActive, 0.99),
+  probeSamples: churn ? probeAll.length : probeActive.length,
   probeRealTime,
-  bulkTurnToMessageP50ms: +pctOf(bulkSamples, 0.5).toFixed(2),
-  bulkTurnToMessageP99ms: +pctOf(bulkSamples, 0.99).toFixed(2),
-  probeLoopDelayP99ms: +Math.max(...results.filter((r) => r.probe).map((r) => r.loopDelayP99ms)).toFixed(2),
-  bulkLoopDelayP99ms: +Math.max(...results.filter((r) => !r.probe).map((r) => r.loopDelayP99ms)).toFixed(2),
+  bulkTurnToMessageP50ms: pctOf(churn ? bulkAll : sorted(bulkRs, 'active'), 0.5),
+  bulkTurnToMessageP99ms: pctOf(churn ? bulkAll : sorted(bulkRs, 'active'), 0.99),
+  joinToFirstMessageP99ms: pctOf(joinMs, 0.99),
+  probeLoopDelayP99ms: +Math.max(...probeRs.map((r) => r.loopDelayP99ms)).toFixed(2),
+  bulkLoopDelayP99ms: +Math.max(...bulkRs.map((r) => r.loopDelayP99ms)).toFixed(2),
   tickLatenessP50ms: Number(stats.lateness_p50_ms),
-  tickLatenessP99ms: Number(stats.lateness_p99_ms),
+  tickLatenessP99ms: Math.max(Number(stats.lateness_p99_ms), churn ? Number(arrivalStats.lateness_p99_ms) : 0),
+  arrivalTickLatenessP99ms: churn ? Number(arrivalStats.lateness_p99_ms) : undefined,
   ticksInActivePhase: Number(stats.ticks),
   rssBeforeMiB: +(rss0 / 1024).toFixed(1),
-  rssIdleMiB: +(rssIdle / 1024).toFixed(1),
+  rssHeldMiB: +(rssHeld / 1024).toFixed(1),
   rssActiveMiB: +(rssActive / 1024).toFixed(1),
-  rssPerIdleConnectionKB: +(((rssIdle - rss0) * 1024) / Math.max(1, connectedIdle) / 1000).toFixed(2),
+  rssPerConnectionKB: +(((rssHeld - rss0) * 1024) / Math.max(1, connectedHeld) / 1000).toFixed(2),
 };
 console.log(JSON.stringify(figures));

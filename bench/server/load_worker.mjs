@@ -1,40 +1,68 @@
-// One load-generator process: holds `count` players on the server, joins them at a
-// bounded rate, and, while active, turns each player once a second across its
-// motion, timing the turn until the first state message that shows it. A player
-// whose room has closed joins again. Runs for a bounded time, then prints one JSON
-// line with its figures.
-//   node load_worker.mjs '{"port":8080,"count":1250,"rampMs":20000,"idleMs":5000,"activeMs":30000}'
+// One load-generator process: holds `count` player slots on the server and joins
+// them at a bounded rate. Each player turns once a second across its motion, at
+// its own phase, timing the turn until the first state message that shows it.
+//
+// With churn (the default) players behave as real ones do: they turn from the
+// moment they have joined, parse every state message, and as soon as their snake
+// is over or their room closes they leave and join again at once; the arrival is
+// timed like the rest. Without churn (churn: false) they stay idle until the
+// active phase, search the raw messages instead of parsing them, and join again
+// only when their room closes (the earlier benchmark). Runs for a bounded time,
+// then prints one JSON line with its figures.
+//   node load_worker.mjs '{"port":8080,"count":1250,"rampMs":20000,"idleMs":5000,"activeMs":30000,"churn":true}'
 import WebSocket from 'ws';
 import { monitorEventLoopDelay, performance } from 'node:perf_hooks';
 
 const opt = JSON.parse(process.argv[2]);
-const deadline = performance.now() + opt.rampMs + opt.idleMs + opt.activeMs + 20000;
-const stats = { connected: 0, failed: 0, rejoins: 0, messages: 0, turns: 0, seenTurns: 0, latencies: [] };
-let active = false;
-let activeSince = 0;
+const churn = opt.churn !== false;
+const idleMs = churn ? 0 : opt.idleMs;
+const start = performance.now();
+const activeAt = start + opt.rampMs + idleMs;
+const endAt = activeAt + opt.activeMs;
+const deadline = endAt + 20000;
+const stats = {
+  connected: 0, failed: 0, dropped: 0, joins: 0, arrivalJoins: 0, activeJoins: 0, rejoins: 0, messages: 0, turns: 0, seenTurns: 0,
+  arrival: [], active: [], joinMs: [],
+};
 const players = [];
 
+// Where a sample falls: during the arrival (ramp) or after it.
+const phaseOf = (t) => (t < start + opt.rampMs ? 'arrival' : (t >= activeAt ? 'active' : null));
+
 function makePlayer(index) {
-  const p = { ws: null, id: null, marker: null, dx: 0, dy: 0, pending: null, closed: false, index };
+  const p = { ws: null, id: null, marker: null, dx: 0, dy: 0, pending: null, leaving: false, index, openedAt: 0 };
   players[index] = p;
   const ws = new WebSocket(`ws://127.0.0.1:${opt.port}/ws`, { perMessageDeflate: false });
   p.ws = ws;
-  ws.on('open', () => { stats.connected++; });
+  const askedAt = performance.now();
+  ws.on('open', () => {
+    stats.connected++;
+    stats.joins++;
+    if (askedAt < start + opt.rampMs) stats.arrivalJoins++;
+    else if (askedAt >= activeAt) stats.activeJoins++;
+    p.openedAt = performance.now();
+  });
   ws.on('error', () => { stats.failed++; });
+  ws.on('close', () => {
+    if (p.openedAt) stats.connected--;
+    // Closed by the server (a dropped client), not by our leaving.
+    if (!p.leaving && performance.now() < endAt) stats.dropped++;
+  });
   ws.on('message', (data) => {
     const now = performance.now();
-    if (active) stats.messages++;
-    // The first message is parsed whole; later ones are only searched for this
-    // player's motion and the room's closing, so that the generator's own cost
-    // stays small next to the server's.
+    if (now >= activeAt) stats.messages++;
     let me = null, isClosed = false;
-    if (p.id === null) {
+    if (churn || p.id === null) {
       const state = JSON.parse(data);
-      p.id = state.playerId;
-      p.marker = Buffer.from(`{"id":"${p.id}","roomId":`);
+      if (p.id === null) {
+        p.id = state.playerId;
+        p.marker = Buffer.from(`{"id":"${p.id}","roomId":`);
+        stats.joinMs.push(now - askedAt);
+      }
       me = state.room.players.find((q) => q.id === state.playerId) || null;
       isClosed = state.room.isClosed;
     } else {
+      // Only this player's motion and the room's closing, from the raw bytes.
       me = motionOf(data, p.marker);
       isClosed = data.length > 6 && data.toString('latin1', data.length - 7) === 'true}}\n';
     }
@@ -42,17 +70,18 @@ function makePlayer(index) {
       p.dx = me.dx;
       p.dy = me.dy;
       if (p.pending && me.dx === p.pending.dx && me.dy === p.pending.dy) {
-        stats.latencies.push(now - p.pending.at);
+        const phase = phaseOf(p.pending.at);
+        if (phase) stats[phase].push(now - p.pending.at);
         stats.seenTurns++;
         p.pending = null;
       }
     }
-    if (isClosed && !p.closed) {
-      // The room is over: this player plays on in a new one.
-      p.closed = true;
+    if ((isClosed || (churn && me && me.gameOver)) && !p.leaving) {
+      // The snake or the room is over: this player plays on in a new room.
+      p.leaving = true;
       stats.rejoins++;
       ws.terminate();
-      setTimeout(() => makePlayer(index), 10);
+      if (now < endAt) setImmediate(() => makePlayer(index));
     }
   });
 }
@@ -70,7 +99,7 @@ function motionOf(buf, marker) {
 }
 
 function turn(p) {
-  if (!p || !p.ws || p.ws.readyState !== WebSocket.OPEN || p.id === null || p.closed) return;
+  if (!p || !p.ws || p.ws.readyState !== WebSocket.OPEN || p.id === null || p.leaving) return;
   const direction = p.dx !== 0 ? (Math.random() < 0.5 ? 1 : 3) : (Math.random() < 0.5 ? 2 : 4);
   const want = { 1: [0, -1], 2: [1, 0], 3: [0, 1], 4: [-1, 0] }[direction];
   p.pending = { dx: want[0], dy: want[1], at: performance.now() };
@@ -78,44 +107,44 @@ function turn(p) {
   p.ws.send(`{"direction":${direction}}`);
 }
 
+// Each slot turns once a second at its own phase, from `from` until the end.
+function startTurning(i, from) {
+  setTimeout(() => {
+    const t = setInterval(() => turn(players[i]), 1000);
+    setTimeout(() => clearInterval(t), Math.max(0, endAt - 1000 - performance.now()));
+  }, Math.max(0, from - performance.now()) + Math.random() * 1000);
+}
+
 // Ramp: joins spread evenly over rampMs.
 const gap = opt.rampMs / Math.max(1, opt.count);
-for (let i = 0; i < opt.count; i++) setTimeout(() => makePlayer(i), i * gap);
+for (let i = 0; i < opt.count; i++) {
+  setTimeout(() => makePlayer(i), i * gap);
+  startTurning(i, churn ? start + i * gap : activeAt);
+}
 
+const heldAt = churn ? endAt - 1000 : start + opt.rampMs + idleMs / 2;
 setTimeout(() => {
   process.stdout.write(JSON.stringify({ phase: 'idle', connected: stats.connected }) + '\n');
-}, opt.rampMs + opt.idleMs / 2);
+}, heldAt - performance.now());
 
 // How late this process's own event loop runs: a turn's latency includes it, so a
 // busy generator shows here rather than being taken for the server's delay.
 const loopDelay = monitorEventLoopDelay({ resolution: 1 });
+loopDelay.enable();
 
 setTimeout(() => {
-  active = true;
-  activeSince = performance.now();
-  loopDelay.enable();
-  // Each player turns once a second at its own phase.
-  for (let i = 0; i < opt.count; i++) {
-    setTimeout(() => {
-      const t = setInterval(() => turn(players[i]), 1000);
-      setTimeout(() => clearInterval(t), opt.activeMs - 1000);
-    }, Math.random() * 1000);
-  }
-}, opt.rampMs + opt.idleMs);
-
-setTimeout(() => {
-  active = false;
-  const seconds = (performance.now() - activeSince) / 1000;
-  const lat = stats.latencies.sort((a, b) => a - b);
-  const pct = (q) => lat.length ? lat[Math.min(lat.length - 1, Math.floor(q * lat.length))] : null;
+  const seconds = (performance.now() - activeAt) / 1000;
+  const thin = (a) => (opt.probe ? a : a.filter((_, i) => i % Math.max(1, Math.floor(a.length / 2000)) === 0));
   const out = {
-    phase: 'done', probe: !!opt.probe, connected: stats.connected, failed: stats.failed, rejoins: stats.rejoins,
+    phase: 'done', probe: !!opt.probe, connected: stats.connected, failed: stats.failed, dropped: stats.dropped,
+    joins: stats.joins, arrivalJoins: stats.arrivalJoins, activeJoins: stats.activeJoins, rejoins: stats.rejoins,
     messagesPerSecond: stats.messages / seconds, turns: stats.turns, seenTurns: stats.seenTurns,
-    p50: pct(0.5), p99: pct(0.99), loopDelayP99ms: loopDelay.percentile(99) / 1e6, samples: opt.probe ? lat : lat.filter((_, i) => i % Math.max(1, Math.floor(lat.length / 2000)) === 0),
+    loopDelayP99ms: loopDelay.percentile(99) / 1e6,
+    arrival: thin(stats.arrival), active: thin(stats.active), joinMs: thin(stats.joinMs),
   };
   process.stdout.write(JSON.stringify(out) + '\n');
-  for (const p of players) if (p && p.ws) p.ws.terminate();
+  for (const p of players) if (p && p.ws) { p.leaving = true; p.ws.terminate(); }
   process.exit(0);
-}, opt.rampMs + opt.idleMs + opt.activeMs);
+}, endAt - performance.now());
 
 setInterval(() => { if (performance.now() > deadline) process.exit(2); }, 1000).unref();

@@ -2,8 +2,11 @@
 # bench/server/run_load.sh [PLAYERS...]   (default: 1000 10000)
 # Builds the server's stats build, then for each size starts it on a loopback port,
 # drives it with load.mjs (several Node processes holding the players, each turning
-# once a second) and prints one line of figures per size. Bounded: each size runs
-# about PLAYERS*2 ms of joining, 6 s idle and ACTIVE_S (default 30) s of turns.
+# once a second) and prints one line of figures per size. By default the players
+# churn: they turn from the moment they join and join again as soon as their snake
+# or room is over. Bounded: each size runs about PLAYERS*2 ms of arrival and
+# ACTIVE_S (default 30) s after it. CHURN=0: the earlier run, where players stay
+# idle 6 s after the arrival and join again only when their room closes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build/release}
