@@ -35,11 +35,30 @@ public:
     RoomScheduler& scheduler() { return _scheduler; }
 
 private:
+    // On a scheduler thread, which never waits for roomsLock: what cannot be done
+    // at once is left in _later for whoever takes roomsLock next.
     void roomFinished(const std::shared_ptr<Room>& room);
+    void roomSpaceFreed(const std::shared_ptr<Room>& room);
+    // With roomsLock held.
+    void applyLater();
+    void removeLive(Room& room);
+    void addOpen(const std::shared_ptr<Room>& room);
+    void removeOpen(Room& room);
+    void swapOpen(size_t a, size_t b);
 
     std::mutex _roomsLock;
-    std::vector<std::shared_ptr<Room>> _rooms;
-    RoomScheduler _scheduler;  // last: its threads stop before the list goes
+    std::vector<std::shared_ptr<Room>> _rooms;  // every live room, in no particular order
+    // The rooms that may take a join: every live room that is not known to be
+    // closed, full or too old. A join checks each under its lock, as it would
+    // every room, and takes out the ones that turn out not to qualify.
+    std::vector<std::shared_ptr<Room>> _open;
+    // Leaf lock over what the scheduler threads leave for roomsLock's next holder.
+    struct Later {
+        std::vector<std::shared_ptr<Room>> finished, freed;
+    };
+    std::mutex _laterLock;
+    Later _later;
+    RoomScheduler _scheduler;  // last: its threads stop before the lists go
 };
 
 }  // namespace wendle

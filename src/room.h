@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -54,6 +55,13 @@ public:
     int64_t scheduledDue = -1;
     bool inPass = false;
     bool loopEnded = false;
+    // Set (under Lock) by a broadcast that dropped players from a room still open:
+    // a room that was full may take joins again. The scheduler hands it on.
+    bool spaceFreed = false;
+    // The lobby's bookkeeping, guarded by its roomsLock: the room's place in the
+    // list of live rooms and in the list of rooms that may take a join (-1: none).
+    std::ptrdiff_t liveAt = -1;
+    std::ptrdiff_t openAt = -1;
 
     // The field with every snake cell overwritten by 3 + its colour.
     FieldCells GetDrawableField() const;

@@ -1,10 +1,13 @@
 // Each shard thread keeps a min-heap of the rooms' next due times and a list of
 // woken rooms. A heap entry is current only while its time equals the room's
 // scheduledDue, so entries left behind by an earlier wake are skipped when popped.
+// A thread with nothing due sleeps on a condition variable, which a wake notifies
+// only then: while passes run every millisecond a wake costs no system call.
 #include "src/scheduler.h"
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include <pthread.h>
 #include <sched.h>
@@ -52,22 +55,63 @@ double SchedulerStats::latenessPercentileMs(double p) const {
     return static_cast<double>(latenessBuckets.size()) * 0.01;
 }
 
-struct RoomScheduler::Shard {
-    struct Entry {
-        int64_t due;
-        std::shared_ptr<Room> room;
-        bool operator>(const Entry& o) const { return due > o.due; }
+void TickQueue::add(std::shared_ptr<Room> room) { _added.push_back(std::move(room)); }
+
+void TickQueue::takeDue(int64_t now, std::vector<std::shared_ptr<Room>>& out) {
+    auto take = [&out](std::shared_ptr<Room> room) {
+        if (room->inPass || room->loopEnded) return;  // already taken, or woken after its loop ended
+        room->inPass = true;
+        out.push_back(std::move(room));
     };
-    std::mutex lock;  // guards incoming and the stats
+    for (auto& room : _added) take(std::move(room));
+    _added.clear();
+    while (!_heap.empty() && _heap.front().due <= now) {
+        std::pop_heap(_heap.begin(), _heap.end(), std::greater<>());
+        Entry entry = std::move(_heap.back());
+        _heap.pop_back();
+        if (entry.due == entry.room->scheduledDue) take(std::move(entry.room));
+    }
+}
+
+void TickQueue::ticked(const std::shared_ptr<Room>& room, int64_t now, bool running) {
+    room->inPass = false;
+    if (!running) {
+        room->scheduledDue = -1;
+        room->loopEnded = true;
+        return;
+    }
+    room->scheduledDue = std::max(room->nextDueAt.load(), now + 1);
+    _heap.push_back(Entry{room->scheduledDue, room});
+    std::push_heap(_heap.begin(), _heap.end(), std::greater<>());
+}
+
+void TickQueue::putBack(const std::shared_ptr<Room>& room) {
+    room->inPass = false;
+    _added.push_back(room);
+}
+
+std::optional<int64_t> TickQueue::nextDue() {
+    // Entries left behind by an earlier wake are dropped here rather than waited for.
+    while (!_heap.empty() && _heap.front().due != _heap.front().room->scheduledDue) {
+        std::pop_heap(_heap.begin(), _heap.end(), std::greater<>());
+        _heap.pop_back();
+    }
+    if (_heap.empty()) return std::nullopt;
+    return _heap.front().due;
+}
+
+struct RoomScheduler::Shard {
+    std::mutex lock;  // guards incoming, sleeping and the stats
+    std::condition_variable wakeUp;
     std::vector<std::shared_ptr<Room>> incoming;
-    std::vector<Entry> heap;  // shard thread only
+    bool sleeping = false;  // waiting past the next pass: a wake must notify
+    TickQueue queue;        // shard thread only
     std::thread thread;
     uint64_t ticks = 0, passes = 0;
     std::vector<uint64_t> buckets = std::vector<uint64_t>(LATENESS_BUCKETS, 0);
 };
 
-RoomScheduler::RoomScheduler(unsigned threads, std::function<void(const std::shared_ptr<Room>&)> onFinished)
-    : _onFinished(std::move(onFinished)) {
+RoomScheduler::RoomScheduler(unsigned threads, RoomEvents events) : _events(std::move(events)) {
     threads = std::max(1u, threads);
     for (unsigned i = 0; i < threads; ++i) _shards.push_back(std::make_unique<Shard>());
     for (auto& shard : _shards) shard->thread = std::thread([this, s = shard.get()] { run(*s); });
@@ -77,6 +121,10 @@ RoomScheduler::~RoomScheduler() { stop(); }
 
 void RoomScheduler::stop() {
     _stopping = true;
+    for (auto& shard : _shards) {
+        std::lock_guard lock(shard->lock);
+        shard->wakeUp.notify_one();
+    }
     for (auto& shard : _shards)
         if (shard->thread.joinable()) shard->thread.join();
 }
@@ -95,6 +143,7 @@ void RoomScheduler::start(const std::shared_ptr<Room>& room) {
     Shard& shard = *_shards[index];
     std::lock_guard lock(shard.lock);
     shard.incoming.push_back(room);
+    if (shard.sleeping) shard.wakeUp.notify_one();
 }
 
 void RoomScheduler::wake(const std::shared_ptr<Room>& room) {
@@ -104,74 +153,98 @@ void RoomScheduler::wake(const std::shared_ptr<Room>& room) {
     Shard& shard = *_shards[static_cast<size_t>(index)];
     std::lock_guard lock(shard.lock);
     shard.incoming.push_back(room);
+    if (shard.sleeping) shard.wakeUp.notify_one();
 }
 
 void RoomScheduler::run(Shard& shard) {
     using namespace std::chrono;
     tSchedulerThread = true;
     preferRealTime();
-    auto nominal = steady_clock::now();
-    std::vector<std::shared_ptr<Room>> woken, toTick, finished;
+    auto nominal = steady_clock::now();  // when the coming pass is meant to start
+    std::vector<std::shared_ptr<Room>> woken, toTick, busy, finished, freed;
     std::vector<uint64_t> localBuckets(LATENESS_BUCKETS, 0);
     while (!_stopping) {
         nominal += milliseconds(1);
         auto before = steady_clock::now();
         if (nominal < before - milliseconds(2)) nominal = before;  // fell behind: do not catch up
-        if (nominal > before)
-            std::this_thread::sleep_until(nominal);
-        else
-            std::this_thread::sleep_for(MIN_REST);
+        bool slept = false;
+        {
+            std::unique_lock lock(shard.lock);
+            if (shard.incoming.empty() && !shard.queue.hasAdded()) {
+                // Nobody woke a room: when no room falls due by the next pass,
+                // sleep until one does, or until a wake.
+                std::optional<int64_t> due = shard.queue.nextDue();
+                auto woke = [&] { return !shard.incoming.empty() || _stopping; };
+                std::optional<steady_clock::time_point> target;
+                if (due) {
+                    auto wall = system_clock::now().time_since_epoch();
+                    target = before + duration_cast<steady_clock::duration>(milliseconds(*due) - wall);
+                }
+                if (!target || *target > nominal) {
+                    shard.sleeping = true;
+                    bool byWake = true;
+                    if (target)
+                        byWake = shard.wakeUp.wait_until(lock, *target, woke);
+                    else
+                        shard.wakeUp.wait(lock, woke);
+                    shard.sleeping = false;
+                    nominal = byWake ? steady_clock::now() : *target;
+                    slept = true;
+                }
+            }
+        }
+        if (_stopping) break;
+        if (!slept) {
+            if (nominal > before)
+                std::this_thread::sleep_until(nominal);
+            else
+                std::this_thread::sleep_for(MIN_REST);
+        }
 
         int64_t now = wallClockMs();
         {
             std::lock_guard lock(shard.lock);
             woken.swap(shard.incoming);
         }
-        toTick.clear();
         for (auto& room : woken) {
             room->wakeRequested = false;  // before the tick: a later wake queues it again
-            if (!room->inPass) {
-                room->inPass = true;
-                toTick.push_back(room);
-            }
+            shard.queue.add(std::move(room));
         }
         woken.clear();
-        while (!shard.heap.empty() && shard.heap.front().due <= now) {
-            std::pop_heap(shard.heap.begin(), shard.heap.end(), std::greater<>());
-            Shard::Entry entry = std::move(shard.heap.back());
-            shard.heap.pop_back();
-            if (entry.due == entry.room->scheduledDue && !entry.room->inPass) {
-                entry.room->inPass = true;
-                toTick.push_back(std::move(entry.room));
-            }
-        }
+        toTick.clear();
+        shard.queue.takeDue(now, toTick);
 
+        // A room whose lock is taken (a join examining it, a turn being stored)
+        // is not waited for while the others are due: it is tried again at the
+        // end of the pass, and then left for the next pass.
         uint64_t ticked = 0;
-        for (auto& room : toTick) {
-            room->inPass = false;
-            if (room->loopEnded) continue;  // woken after its loop ended
+        auto tickRoom = [&](const std::shared_ptr<Room>& room, bool last) {
+            std::unique_lock lock(room->Lock, std::try_to_lock);
+            if (!lock.owns_lock()) {
+                if (!last) return false;
+                shard.queue.putBack(room);
+                return true;
+            }
             auto late = duration_cast<microseconds>(steady_clock::now() - nominal).count();
             size_t bucket = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(late, 0) / 10), LATENESS_BUCKETS - 1);
             ++localBuckets[bucket];
             ++ticked;
-            bool running;
-            int64_t due;
-            {
-                std::lock_guard lock(room->Lock);
-                if (room->isRunning()) room->tick(now);
-                running = room->isRunning();
-                due = room->nextDueAt;
-            }
-            if (!running) {
-                room->scheduledDue = -1;
-                room->loopEnded = true;
+            if (room->isRunning()) room->tick(now);
+            const bool running = room->isRunning();
+            const bool spaceFreed = std::exchange(room->spaceFreed, false);
+            lock.unlock();
+            shard.queue.ticked(room, now, running);
+            if (!running)
                 finished.push_back(room);
-                continue;
-            }
-            room->scheduledDue = std::max(due, now + 1);
-            shard.heap.push_back(Shard::Entry{room->scheduledDue, room});
-            std::push_heap(shard.heap.begin(), shard.heap.end(), std::greater<>());
-        }
+            else if (spaceFreed)
+                freed.push_back(room);
+            return true;
+        };
+        busy.clear();
+        for (auto& room : toTick)
+            if (!tickRoom(room, false)) busy.push_back(room);
+        for (auto& room : busy) tickRoom(room, true);
+        busy.clear();
         toTick.clear();
         if (ticked) {
             std::shared_ptr<const std::function<void()>> hook;
@@ -181,7 +254,11 @@ void RoomScheduler::run(Shard& shard) {
             }
             if (hook) (*hook)();
         }
-        for (auto& room : finished) _onFinished(room);
+        for (auto& room : freed)
+            if (_events.spaceFreed) _events.spaceFreed(room);
+        freed.clear();
+        for (auto& room : finished)
+            if (_events.finished) _events.finished(room);
         finished.clear();
 
         std::lock_guard lock(shard.lock);

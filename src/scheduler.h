@@ -1,8 +1,8 @@
-// Runs the rooms' loops without a thread per room. A scheduler thread wakes about
-// every millisecond and ticks only the rooms that are due: one that was woken (a
-// turn, a join, a player over or gone) or whose next step or message time has come.
-// A tick it skips would have changed nothing, so rooms behave as if ticked every
-// millisecond while idle rooms cost nothing.
+// Runs the rooms' loops without a thread per room. A scheduler thread ticks only
+// the rooms that are due: one that was woken (a turn, a join, a player over or
+// gone) or whose next step or message time has come. A tick it skips would have
+// changed nothing, so rooms behave as if ticked every millisecond while idle rooms
+// cost nothing; with no room due, the thread sleeps until one is.
 #pragma once
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,7 +25,7 @@ int64_t wallClockMs();
 // True on a thread of a RoomScheduler, that is inside a room tick or a pass hook.
 bool onSchedulerThread();
 
-// Tick lateness: how long after its millisecond boundary each room tick started.
+// Tick lateness: how long after its due time each room tick started.
 struct SchedulerStats {
     uint64_t ticks = 0;
     uint64_t passes = 0;
@@ -33,18 +34,52 @@ struct SchedulerStats {
     double latenessPercentileMs(double p) const;
 };
 
+// What a room's loop tells its owner, on a scheduler thread with no lock held.
+struct RoomEvents {
+    // The loop has ended (the room closed, or no player is left).
+    std::function<void(const std::shared_ptr<Room>&)> finished;
+    // A broadcast dropped players from the room, which is still open.
+    std::function<void(const std::shared_ptr<Room>&)> spaceFreed;
+};
+
+// Which rooms one scheduler thread ticks, and when: a room handed in by add (woken
+// or started) ticks at the next pass, any other when its nextDueAt comes. Not
+// thread-safe: its thread (or a test, with a clock of its own) drives it.
+class TickQueue {
+public:
+    void add(std::shared_ptr<Room> room);
+    // Appends to `out` the rooms to tick at `now` (ms), each once: those added since
+    // the last call and those whose due time has come.
+    void takeDue(int64_t now, std::vector<std::shared_ptr<Room>>& out);
+    // After a room's tick at `now` (its lock released): schedules the next one from
+    // its nextDueAt, or forgets the room when its loop has ended.
+    void ticked(const std::shared_ptr<Room>& room, int64_t now, bool running);
+    // A room taken but not ticked (its lock was busy): it is due again at the next pass.
+    void putBack(const std::shared_ptr<Room>& room);
+    // The earliest time (ms) at which a room falls due; none when nothing waits.
+    std::optional<int64_t> nextDue();
+    bool hasAdded() const { return !_added.empty(); }
+
+private:
+    struct Entry {
+        int64_t due;
+        std::shared_ptr<Room> room;
+        bool operator>(const Entry& o) const { return due > o.due; }
+    };
+    std::vector<std::shared_ptr<Room>> _added;
+    std::vector<Entry> _heap;  // min-heap on due; an entry counts while due == room's scheduledDue
+};
+
 class RoomScheduler {
 public:
-    // onFinished runs on a scheduler thread, with no lock held, after a room's loop
-    // has ended (closed, or no player left).
-    RoomScheduler(unsigned threads, std::function<void(const std::shared_ptr<Room>&)> onFinished);
+    RoomScheduler(unsigned threads, RoomEvents events);
     ~RoomScheduler();
     RoomScheduler(const RoomScheduler&) = delete;
     RoomScheduler& operator=(const RoomScheduler&) = delete;
 
-    // Starts a room's loop: logs "Room started" and ticks it from the next millisecond.
+    // Starts a room's loop: logs "Room started" and ticks it at the next pass.
     void start(const std::shared_ptr<Room>& room);
-    // Asks for a tick of the room at the next millisecond.
+    // Asks for a tick of the room at the next pass (within about a millisecond).
     void wake(const std::shared_ptr<Room>& room);
     // Stops the threads (rooms are left as they are). Called by the destructor.
     void stop();
@@ -60,7 +95,7 @@ private:
     struct Shard;
     void run(Shard& shard);
 
-    std::function<void(const std::shared_ptr<Room>&)> _onFinished;
+    RoomEvents _events;
     std::mutex _hookLock;
     std::shared_ptr<const std::function<void()>> _afterPass;
     std::vector<std::unique_ptr<Shard>> _shards;

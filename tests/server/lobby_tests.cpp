@@ -126,5 +126,132 @@ TEST_F(LobbyTest, StoredTurnIsAppliedByTheNextTick) {
     }
 }
 
+// Polls `done` until it holds; false after ten seconds (a hang, not a slow run).
+template <class Pred>
+bool eventually(Pred done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+size_t playerCount(Room& room) {
+    std::lock_guard lock(room.Lock);
+    return room.Players.size();
+}
+
+// Turns the player across its motion and waits until a message to it shows the turn.
+::testing::AssertionResult turnIsSent(Lobby& lobby, const std::shared_ptr<Room>& room,
+                                      const std::shared_ptr<Player>& player) {
+    auto conn = std::static_pointer_cast<testing::RecordingConnection>(player->connection);
+    int64_t direction;
+    std::string want;
+    {
+        std::lock_guard lock(room->Lock);
+        direction = player->Dx != 0 ? 1 : 2;
+        want = player->Dx != 0 ? "\"dx\":0,\"dy\":-1" : "\"dx\":1,\"dy\":0";
+    }
+    size_t before;
+    {
+        std::lock_guard lock(player->Lock);
+        before = conn->messages.size();
+    }
+    const std::string marker = "{\"id\":\"" + player->Id + "\"";
+    lobby.storeInput(room, *player, PlayerInput{direction});
+    bool seen = eventually([&] {
+        std::lock_guard lock(player->Lock);
+        for (size_t i = before; i < conn->messages.size(); ++i) {
+            const std::string& m = conn->messages[i];
+            size_t at = m.find(marker, m.find("\"players\""));
+            if (at != std::string::npos && m.find(want, at) == m.find("\"dx\"", at)) return true;
+        }
+        return false;
+    });
+    if (!seen) return ::testing::AssertionFailure() << "no message showed the turn of player " << player->Id;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(LobbyTest, FullRoomTakesJoinsAgainOnceAPlayerIsDropped) {
+    Lobby lobby;
+    std::vector<std::shared_ptr<Player>> players;
+    std::vector<std::shared_ptr<Room>> rooms;
+    for (int i = 0; i < 8; ++i) {
+        players.push_back(newPlayer(std::to_string(i)));
+        rooms.push_back(lobby.join(players.back()));
+    }
+    const auto first = rooms[0], second = rooms[4];
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(rooms[static_cast<size_t>(i)], i < 4 ? first : second) << "player " << i;
+
+    // Player 0's connection breaks: the next message to it fails and it is dropped.
+    {
+        std::lock_guard lock(players[0]->Lock);
+        std::static_pointer_cast<testing::RecordingConnection>(players[0]->connection)->fail = true;
+    }
+    ASSERT_TRUE(turnIsSent(lobby, first, players[1]));
+    ASSERT_TRUE(eventually([&] { return playerCount(*first) == 3; }));
+    ASSERT_TRUE(turnIsSent(lobby, first, players[2]));  // a later pass than the drop's
+
+    auto newcomer = newPlayer("8");
+    EXPECT_EQ(lobby.join(newcomer), first) << "the only room with space";
+    EXPECT_EQ(lobby.roomsSnapshot().size(), 2u);
+}
+
+// A room's ticks and messages go on while other rooms are created, filled, closed
+// and joined, even while a join waits inside for a room's lock (holding the rooms
+// list): neither a room's loop nor a turn needs the list, and a tick thread does
+// not wait for one room's lock while others are due. Not timed; a room held up
+// shows as a wait that never ends.
+TEST_F(LobbyTest, RoomPlaysOnWhileOtherRoomsComeAndGo) {
+    Lobby lobby;
+    std::vector<std::shared_ptr<Player>> inA;
+    std::shared_ptr<Room> a;
+    for (int i = 0; i < 4; ++i) {
+        inA.push_back(newPlayer("a" + std::to_string(i)));
+        auto room = lobby.join(inA.back());
+        if (!a) a = room;
+        ASSERT_EQ(room, a) << "four players fill the first room";
+    }
+    for (int round = 0; round < 3; ++round) {
+        const std::string r = std::to_string(round);
+        // D: a new full room that will close; C: a new room with space.
+        std::vector<std::shared_ptr<Player>> inD;
+        std::shared_ptr<Room> d;
+        for (int i = 0; i < 4; ++i) {
+            inD.push_back(newPlayer("d" + r + std::to_string(i)));
+            auto room = lobby.join(inD.back());
+            if (!d) d = room;
+            ASSERT_EQ(room, d) << "round " << round;
+        }
+        auto c0 = newPlayer("c" + r);
+        auto c = lobby.join(c0);
+        ASSERT_NE(c, d);
+        ASSERT_NE(c, a);
+        ASSERT_TRUE(turnIsSent(lobby, a, inA[static_cast<size_t>(round)])) << "round " << round;
+
+        // A join that waits for C's lock, holding the rooms list meanwhile.
+        std::shared_ptr<Room> joinedC;
+        std::unique_lock holdC(c->Lock);
+        auto c1 = newPlayer("c" + r + "b");
+        std::thread joining([&] { joinedC = lobby.join(c1); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // likely inside by now; the checks hold either way
+
+        for (auto& p : inD) lobby.markOver(d, *p);
+        EXPECT_TRUE(eventually([&] { return logged("Room finished " + d->Id); })) << "round " << round;
+        EXPECT_TRUE(turnIsSent(lobby, a, inA[static_cast<size_t>(round + 1)])) << "round " << round;
+
+        holdC.unlock();
+        joining.join();
+        EXPECT_EQ(joinedC, c) << "round " << round;
+        auto live = lobby.roomsSnapshot();
+        EXPECT_EQ(std::count(live.begin(), live.end(), d), 0) << "round " << round << ": the closed room is gone";
+        EXPECT_EQ(std::count(live.begin(), live.end(), a), 1) << "round " << round;
+        lobby.markOver(c, *c0);
+        lobby.markOver(c, *c1);
+        EXPECT_TRUE(eventually([&] { return logged("Room finished " + c->Id); })) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace wendle

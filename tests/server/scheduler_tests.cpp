@@ -1,0 +1,223 @@
+// The scheduler's choice of ticks: a room ticked only when the tick queue says so
+// ends exactly as the same room ticked every millisecond, message for message.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "src/log.h"
+#include "src/random.h"
+#include "src/room.h"
+#include "src/scheduler.h"
+#include "tests/server/room_fixture.h"
+
+namespace wendle {
+namespace {
+
+using testing::addSnake;
+using testing::emptyRoom;
+using testing::Placed;
+
+constexpr int64_t T0 = 5'000'000;
+constexpr int64_t RUN_MS = 8'000;
+
+// What happens to the room from outside, at a tick time.
+struct Event {
+    enum Kind { TURN, OVER, BREAK_CONNECTION } kind;
+    int64_t at;
+    size_t player;
+    int64_t direction = 0;
+};
+
+struct Scene {
+    std::shared_ptr<Room> room;
+    std::vector<Placed> placed;
+};
+
+Scene makeScene() {
+    Scene s;
+    s.room = emptyRoom();
+    // Food in the way of the first snake, an obstacle in the way of the second.
+    s.room->Field[10 * GRID_SIZE + 12] = CELL_FOOD;
+    s.room->Field[10 * GRID_SIZE + 14] = CELL_FOOD;
+    s.room->Field[20 * GRID_SIZE + 26] = CELL_OBSTACLE;
+    s.room->Field[3 * GRID_SIZE + 3] = CELL_FOOD;
+    s.placed.push_back(addSnake(*s.room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, T0 - 150));
+    s.placed.push_back(addSnake(*s.room, "2", 1, {{20, 20}, {19, 20}, {18, 20}}, 1, 0, T0 - 20));
+    s.placed.push_back(addSnake(*s.room, "3", 2, {{5, 28}, {5, 29}, {5, 30}}, 0, -1, T0 - 199));
+    return s;
+}
+
+// Turns at random times (most across the motion, some not), one player leaving,
+// one connection breaking, and at the end everyone over so that the room closes.
+std::vector<Event> makeEvents(uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::vector<Event> events;
+    for (int i = 0; i < 60; ++i)
+        events.push_back({Event::TURN, T0 + static_cast<int64_t>(gen() % RUN_MS), gen() % 3u,
+                          static_cast<int64_t>(gen() % 6u)});
+    events.push_back({Event::OVER, T0 + 2'000 + static_cast<int64_t>(gen() % 3'000), 2});
+    events.push_back({Event::BREAK_CONNECTION, T0 + 1'000 + static_cast<int64_t>(gen() % 5'000), 1});
+    for (size_t p = 0; p < 3; ++p) events.push_back({Event::OVER, T0 + RUN_MS - 300, p});
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
+    return events;
+}
+
+// Applies the events due at `t`; true when one of them would wake the room.
+bool applyEvents(Scene& s, const std::vector<Event>& events, size_t& next, int64_t t) {
+    bool wakes = false;
+    for (; next < events.size() && events[next].at == t; ++next) {
+        const Event& e = events[next];
+        Placed& p = s.placed[e.player];
+        switch (e.kind) {
+        case Event::TURN: p.player->LastInput.Direction = e.direction; wakes = true; break;
+        case Event::OVER: p.player->GameOver = true; wakes = true; break;
+        case Event::BREAK_CONNECTION: p.conn->fail = true; break;  // found out at its next write
+        }
+    }
+    return wakes;
+}
+
+struct Outcome {
+    std::vector<std::vector<std::string>> messages;
+    std::string finalState;  // the room as a last message would show it
+    bool closed = false;
+    int ticks = 0;
+};
+
+Outcome finish(Scene& s, int ticks) {
+    Outcome o;
+    for (auto& p : s.placed) o.messages.push_back(p.conn->messages);
+    WsDataRoom wire;
+    wire.Id = s.room->Id;
+    s.room->UpdateItems();
+    wire.Items = s.room->Items;
+    for (auto& p : s.placed)
+        wire.Players.push_back(WsDataPlayer{p.player->Id, p.player->RoomId, p.player->Color, p.player->Speed,
+                                            p.player->UpdatedAt, p.player->X, p.player->Y, p.player->Dx,
+                                            p.player->Dy, p.player->Tail, p.player->GameOver});
+    o.finalState = encodeRoom(wire) + " players left: " + std::to_string(s.room->Players.size());
+    o.closed = s.room->IsClosed;
+    o.ticks = ticks;
+    return o;
+}
+
+Outcome everyMillisecond(const std::vector<Event>& events) {
+    Scene s = makeScene();
+    size_t next = 0;
+    int ticks = 0;
+    for (int64_t t = T0; t < T0 + RUN_MS; ++t) {
+        applyEvents(s, events, next, t);
+        if (!s.room->isRunning()) continue;
+        s.room->tick(t);
+        ++ticks;
+    }
+    return finish(s, ticks);
+}
+
+Outcome byTheQueue(const std::vector<Event>& events) {
+    Scene s = makeScene();
+    TickQueue queue;
+    queue.add(s.room);  // started
+    size_t next = 0;
+    int ticks = 0;
+    std::vector<std::shared_ptr<Room>> due;
+    for (int64_t t = T0; t < T0 + RUN_MS; ++t) {
+        if (applyEvents(s, events, next, t)) queue.add(s.room);
+        due.clear();
+        queue.takeDue(t, due);
+        for (auto& room : due) {
+            if (room->isRunning()) {
+                room->tick(t);
+                ++ticks;
+            }
+            queue.ticked(room, t, room->isRunning());
+        }
+    }
+    return finish(s, ticks);
+}
+
+TEST(TickQueue, SkippedTicksChangeNothing) {
+    setLogSink([](std::string_view) {});  // the broken connection's line
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        const auto events = makeEvents(seed);
+        seedRandom(seed);
+        const Outcome every = everyMillisecond(events);
+        seedRandom(seed);
+        const Outcome queued = byTheQueue(events);
+
+        ASSERT_TRUE(every.closed) << "seed " << seed << ": the scene ends with the room closed";
+        EXPECT_EQ(queued.closed, every.closed) << "seed " << seed;
+        EXPECT_EQ(queued.finalState, every.finalState) << "seed " << seed;
+        for (size_t p = 0; p < every.messages.size(); ++p) {
+            ASSERT_EQ(queued.messages[p].size(), every.messages[p].size()) << "seed " << seed << " player " << p;
+            for (size_t m = 0; m < every.messages[p].size(); ++m)
+                ASSERT_EQ(queued.messages[p][m], every.messages[p][m]) << "seed " << seed << " player " << p
+                                                                       << " message " << m;
+        }
+        // The comparison means something only if most ticks were skipped.
+        EXPECT_LT(queued.ticks * 5, every.ticks) << "seed " << seed;
+    }
+    setLogSink(nullptr);
+}
+
+TEST(TickQueue, NextDueIsTheEarliestCurrentEntry) {
+    auto a = emptyRoom("a"), b = emptyRoom("b");
+    TickQueue queue;
+    EXPECT_FALSE(queue.nextDue()) << "nothing waits: the thread may sleep until woken";
+    a->nextDueAt = T0 + 50;
+    b->nextDueAt = T0 + 20;
+    queue.ticked(a, T0, true);
+    queue.ticked(b, T0, true);
+    EXPECT_EQ(queue.nextDue(), T0 + 20);
+    // b is woken and ticked again, now due later: its old entry no longer counts.
+    queue.add(b);
+    std::vector<std::shared_ptr<Room>> due;
+    queue.takeDue(T0 + 5, due);
+    ASSERT_EQ(due.size(), 1u);
+    b->nextDueAt = T0 + 90;
+    queue.ticked(b, T0 + 5, true);
+    EXPECT_EQ(queue.nextDue(), T0 + 50);
+    // A room whose loop ended is forgotten.
+    due.clear();
+    queue.takeDue(T0 + 50, due);
+    ASSERT_EQ(due.size(), 1u);
+    queue.ticked(a, T0 + 50, false);
+    EXPECT_EQ(queue.nextDue(), T0 + 90);
+    queue.add(a);
+    due.clear();
+    queue.takeDue(T0 + 60, due);
+    EXPECT_TRUE(due.empty()) << "a woken room whose loop ended is not ticked";
+}
+
+TEST(RoomScheduler, ThreadsSleepWhileNoRoomIsDue) {
+    setLogSink([](std::string_view) {});
+    std::atomic<int> finished{0};
+    RoomScheduler scheduler(2, RoomEvents{[&](const std::shared_ptr<Room>&) { ++finished; }, nullptr});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(scheduler.stats().passes, 0u) << "no rooms: no passes at all";
+
+    // A room whose only snake steps every 200 ms: passes only when a step or a
+    // message is due, not every millisecond.
+    auto room = emptyRoom();
+    auto s = addSnake(*room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, wallClockMs());
+    scheduler.start(room);
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    {
+        std::lock_guard lock(room->Lock);
+        s.player->GameOver = true;
+    }
+    scheduler.wake(room);
+    for (int i = 0; i < 10'000 && finished == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(finished, 1);
+    const uint64_t passes = scheduler.stats().passes;
+    EXPECT_LT(passes, 50u) << "about two steps, a message and the closing, not one pass a millisecond";
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(scheduler.stats().passes, passes) << "the room is gone: no more passes";
+    setLogSink(nullptr);
+}
+
+}  // namespace
+}  // namespace wendle
