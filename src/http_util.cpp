@@ -1,6 +1,8 @@
 // Plain string work; no allocation beyond the returned texts.
 #include "src/http_util.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <cstring>
 
@@ -33,7 +35,44 @@ std::optional<uint64_t> parseDigits(std::string_view s) {
 const char* const DAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+bool isPort(std::string_view s) {
+    auto v = parseDigits(s);
+    return v && s.size() <= 5 && *v <= 65535;
+}
+
+bool isIp(std::string_view s, int family) {
+    if (s.empty() || s.size() >= INET6_ADDRSTRLEN) return false;
+    char text[INET6_ADDRSTRLEN];
+    std::memcpy(text, s.data(), s.size());
+    text[s.size()] = '\0';
+    unsigned char out[sizeof(in6_addr)];
+    return ::inet_pton(family, text, out) == 1;
+}
+
+// "1.2.3.4", "1.2.3.4:80", "::1", "[::1]" or "[::1]:80".
+bool isAddress(std::string_view s) {
+    if (!s.empty() && s.front() == '[') {
+        size_t close = s.find(']');
+        if (close == std::string_view::npos || !isIp(s.substr(1, close - 1), AF_INET6)) return false;
+        std::string_view rest = s.substr(close + 1);
+        return rest.empty() || (rest.front() == ':' && isPort(rest.substr(1)));
+    }
+    if (isIp(s, AF_INET) || isIp(s, AF_INET6)) return true;
+    size_t colon = s.rfind(':');
+    return colon != std::string_view::npos && s.find(':') == colon && isIp(s.substr(0, colon), AF_INET) &&
+           isPort(s.substr(colon + 1));
+}
+
 }  // namespace
+
+bool isAddressList(std::string_view value) {
+    for (;;) {
+        size_t comma = value.find(',');
+        if (!isAddress(trim(value.substr(0, comma)))) return false;
+        if (comma == std::string_view::npos) return true;
+        value.remove_prefix(comma + 1);
+    }
+}
 
 bool originAllowed(std::optional<std::string_view> origin, std::string_view host) {
     if (!origin) return true;

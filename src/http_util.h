@@ -1,5 +1,6 @@
 // Small HTTP rules kept apart from the HTTP library so that tests and fuzz targets
-// reach them directly: the WebSocket origin check, HTTP dates and byte ranges.
+// reach them directly: the WebSocket origin check, forwarded addresses, HTTP dates
+// and byte ranges.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,11 @@ namespace wendle {
 // Origin whose host part (host and port as written there) equals Host, compared
 // without regard to ASCII letter case. Everything else is refused.
 bool originAllowed(std::optional<std::string_view> origin, std::string_view host);
+
+// An X-Forwarded-For value that is nothing but addresses: IPv4 or IPv6 literals
+// (an IPv6 one may be bracketed, and either may carry a ":port" then), separated
+// by commas with optional spaces or tabs around them.
+bool isAddressList(std::string_view value);
 
 // "Sun, 06 Nov 1994 08:49:37 GMT".
 std::string httpDate(std::time_t t);

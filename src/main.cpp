@@ -65,6 +65,11 @@ int main() {
     // each): a room's tick is cheap next to the system calls of its messages.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     options.ioThreads = std::max(1u, cores / 2);
+#ifdef WENDLE_HTTP_LIMITS_MS
+    // The tests' build: the same limits, short enough to watch them act.
+    options.headerLimit = std::chrono::milliseconds(WENDLE_HTTP_LIMITS_MS);
+    options.idleLimit = 3 * options.headerLimit;
+#endif
     wendle::Lobby lobby(std::clamp(cores / 4, 1u, 4u));
 #ifdef WENDLE_STATS
     startStatsThread(lobby);

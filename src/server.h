@@ -1,8 +1,9 @@
 // The network side of the server: the listener, HTTP sessions with the static
 // files, and WebSocket players. Kept behind this plain interface so that the
-// HTTP and WebSocket library stays in one translation unit.
+// HTTP and WebSocket library stays out of everything else.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace wendle {
@@ -13,6 +14,10 @@ struct ServerOptions {
     std::string port;       // decimal port, as the environment gives it
     int staticRootFd = -1;  // the static folder, opened
     unsigned ioThreads = 1;
+    // An HTTP connection is closed when a whole request has not arrived within
+    // headerLimit, or when it stays idle between requests for idleLimit.
+    std::chrono::milliseconds headerLimit{30'000};
+    std::chrono::milliseconds idleLimit{60'000};
 };
 
 // Listens on every interface and serves until listening fails; then logs the

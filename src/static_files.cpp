@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include "src/http_util.h"
 
 namespace wendle {
@@ -18,6 +20,15 @@ StaticResponse textResponse(int status, std::string body) {
 }
 
 StaticResponse notFound() { return textResponse(404, "404 page not found\n"); }
+
+// A path that failed to open: not found, unless the process is out of
+// descriptors, which says nothing of the file and will pass.
+StaticResponse openFailed(int error) {
+    if (error != EMFILE && error != ENFILE) return notFound();
+    StaticResponse r = textResponse(503, "503 service unavailable\n");
+    r.headers.emplace_back("Retry-After", "1");
+    return r;
+}
 
 StaticResponse redirect(std::string location, const std::string& query) {
     if (!query.empty()) location += "?" + query;
@@ -48,13 +59,15 @@ StaticResponse serveStatic(int rootFd, const StaticRequest& request) {
         std::string_view(path.encodedPath).substr(path.encodedPath.size() - INDEX.size() - 1) == "/index.html")
         return redirect(path.encodedPath.substr(0, path.encodedPath.size() - INDEX.size()), path.query);
 
-    auto opened = openBeneath(rootFd, path.relative);
-    if (!opened) return notFound();
+    int error = 0;
+    auto opened = openBeneath(rootFd, path.relative, &error);
+    if (!opened) return openFailed(error);
     std::string name = path.relative;
     if (opened->isDirectory()) {
         if (!path.trailingSlash && !path.relative.empty()) return redirect(path.encodedPath + "/", path.query);
-        auto index = openBeneath(opened->fd(), std::string(INDEX));
-        if (!index || !index->isRegular()) return notFound();  // no folder listings
+        auto index = openBeneath(opened->fd(), std::string(INDEX), &error);
+        if (!index) return openFailed(error);
+        if (!index->isRegular()) return notFound();  // no folder listings
         opened = std::move(index);
         name = std::string(INDEX);
     } else if (path.trailingSlash) {

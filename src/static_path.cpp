@@ -129,16 +129,20 @@ int OpenedPath::release() {
     return fd;
 }
 
-std::optional<OpenedPath> openBeneath(int dirFd, const std::string& relative) {
+std::optional<OpenedPath> openBeneath(int dirFd, const std::string& relative, int* error) {
     int fd = -1;
     if (gHaveOpenat2) {
         fd = openWithOpenat2(dirFd, relative);
         if (fd < 0 && errno == ENOSYS) gHaveOpenat2 = false;
     }
     if (!gHaveOpenat2) fd = openWithCheck(dirFd, relative);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        if (error) *error = errno;
+        return std::nullopt;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        if (error) *error = ENOENT;
         ::close(fd);
         return std::nullopt;
     }

@@ -51,8 +51,9 @@ private:
 
 // Opens `relative` below the folder `dirFd` (read only, never blocking, every
 // symlink resolved without leaving the folder). None when it does not exist, is
-// not a regular file or folder, or would lead out.
-std::optional<OpenedPath> openBeneath(int dirFd, const std::string& relative);
+// not a regular file or folder, would lead out, or cannot be opened; then `error`
+// (when given) holds the errno value.
+std::optional<OpenedPath> openBeneath(int dirFd, const std::string& relative, int* error = nullptr);
 
 // The Content-Type for a file name, by its extension.
 std::string_view contentTypeFor(std::string_view name);

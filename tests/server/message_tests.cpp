@@ -79,5 +79,35 @@ TEST(OriginCheck, AcceptsNoOriginOrTheRequestsOwnHost) {
     for (const Case& c : cases) EXPECT_EQ(originAllowed(c.origin, c.host), c.want) << c.name;
 }
 
+TEST(ForwardedFor, OnlyAListOfAddressesIsLoggedAsSent) {
+    struct Case {
+        const char* name;
+        const char* value;
+        bool want;
+    };
+    const Case cases[] = {
+        {"one IPv4 address", "203.0.113.7", true},
+        {"a proxy chain", "203.0.113.7, 10.0.0.1", true},
+        {"no spaces, tabs", "203.0.113.7,10.0.0.1\t,\t192.168.1.1", true},
+        {"IPv6", "2001:db8::1", true},
+        {"IPv4-mapped IPv6", "::ffff:127.0.0.1", true},
+        {"bracketed IPv6 with a port", "[2001:db8::1]:8080", true},
+        {"IPv4 with a port", "203.0.113.7:443", true},
+        {"empty", "", false},
+        {"an empty entry", "203.0.113.7,,10.0.0.1", false},
+        {"a trailing comma", "203.0.113.7,", false},
+        {"made-up fields after a space", "203.0.113.7 Player disconnected 42", false},
+        {"a folded line's remains", "203.0.113.7  10.0.0.1", false},
+        {"a name", "localhost", false},
+        {"unknown", "unknown", false},
+        {"an octet too large", "203.0.113.256", false},
+        {"a port too large", "203.0.113.7:65536", false},
+        {"IPv6 with a bare port", "2001:db8::1:8080x", false},
+        {"an unclosed bracket", "[2001:db8::1", false},
+        {"a line feed", "203.0.113.7\n10.0.0.1", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isAddressList(c.value), c.want) << c.name;
+}
+
 }  // namespace
 }  // namespace wendle

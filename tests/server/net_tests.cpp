@@ -2,10 +2,12 @@
 // and Node's ws client for the WebSocket players.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "tests/server/server_process.h"
@@ -275,6 +277,106 @@ TEST(Players, ClientThatStopsReadingIsDroppedWithoutStallingTheRoom) {
     EXPECT_TRUE(server.waitForLogPrefix("write: the client is too far behind")) << json::serialize(r);
     EXPECT_GT(r["floodMessages"].as_int64(), 100);
     EXPECT_LT(r["maxGapMs"].as_int64(), 5000) << "the room never stalled for long";
+}
+
+// The server built with its HTTP limits at 1 s for a request and 3 s between two.
+ServerProcess shortLimitsServer(const Site& site, int maxOpenFiles = 0) {
+    return ServerProcess(site.dir.path(), std::to_string(freePort()).c_str(), true,
+                         Launch{WENDLE_SHORT_LIMITS_SERVER_PATH, maxOpenFiles});
+}
+
+// Waits until the peer closes `fd`, at most until `deadline` (looking at least
+// once); what it sent before is appended to `got`.
+bool closedBy(int fd, std::chrono::steady_clock::time_point deadline, std::string* got = nullptr) {
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0) return false;
+        char buf[4096];
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return true;
+        if (got) got->append(buf, static_cast<size_t>(n));
+    }
+}
+
+bool closedWithin(int fd, std::chrono::milliseconds timeout, std::string* got = nullptr) {
+    return closedBy(fd, std::chrono::steady_clock::now() + timeout, got);
+}
+
+TEST(HttpLimits, SlowRequestsAndIdleConnectionsAreClosedPlayersAreNot) {
+    Site site;
+    ServerProcess server = shortLimitsServer(site);
+    auto player = std::async(std::launch::async, [&] { return probe(server.port(), {{"watchMs", 5000}}); });
+
+    int slow = connectLoopback(server.port());
+    const std::string part = "GET /style.css HTTP/1.1\r\nHost: x\r\n";
+    ASSERT_EQ(::write(slow, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    int idle = connectLoopback(server.port());
+    const std::string whole = part + "\r\n";
+    ASSERT_EQ(::write(idle, whole.data(), whole.size()), static_cast<ssize_t>(whole.size()));
+    std::string answer;
+    while (answer.find("body{}\n") == std::string::npos) {
+        pollfd p{idle, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 10'000), 0) << "the keep-alive request is answered";
+        char buf[4096];
+        ssize_t n = ::read(idle, buf, sizeof buf);
+        ASSERT_GT(n, 0);
+        answer.append(buf, static_cast<size_t>(n));
+    }
+    const auto answered = std::chrono::steady_clock::now();
+
+    std::string sentToSlow;
+    EXPECT_TRUE(closedWithin(slow, std::chrono::seconds(10), &sentToSlow)) << "an unfinished request header";
+    EXPECT_EQ(sentToSlow, "") << "closed without an answer";
+    EXPECT_FALSE(closedBy(idle, answered + std::chrono::seconds(2)))
+        << "idle between requests: the request limit does not apply";
+    EXPECT_TRUE(closedWithin(idle, std::chrono::seconds(10))) << "idle for longer than the idle limit";
+    ::close(slow);
+    ::close(idle);
+
+    json::object r = player.get();
+    EXPECT_TRUE(r["opened"].as_bool());
+    EXPECT_FALSE(r["closed"].as_bool()) << "a player who sends nothing keeps its connection";
+    EXPECT_GE(r["messages"].as_int64(), 3) << json::serialize(r);
+}
+
+TEST(HttpLimits, IdleConnectionsCannotLockPlayersOut) {
+    Site site;
+    ServerProcess server = shortLimitsServer(site, 64);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its threads and loops are up
+    const size_t before = server.openDescriptors();
+
+    // Far more idle connections than the server has descriptors for.
+    std::vector<int> idle;
+    for (int i = 0; i < 150; ++i) {
+        int fd = connectLoopback(server.port());
+        ASSERT_GE(fd, 0);
+        idle.push_back(fd);
+    }
+    ASSERT_TRUE(server.waitForLogPrefix("http: Accept error: Too many open files; retrying in "));
+    const auto exhausted = std::chrono::steady_clock::now();
+
+    json::object r = runClient("rooms.mjs", {std::to_string(server.port()), "1"}).as_object();
+    ASSERT_EQ(r["players"].as_array().size(), 1u) << "a player still gets in: " << json::serialize(r);
+
+    for (size_t i = 0; i < idle.size(); ++i) {
+        EXPECT_TRUE(closedWithin(idle[i], std::chrono::seconds(20))) << "idle connection " << i;
+        ::close(idle[i]);
+    }
+    bool back = false;
+    for (int i = 0; i < 500 && !back; ++i) {
+        back = server.openDescriptors() <= before;
+        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(back) << "the descriptors come back: " << server.openDescriptors() << " open, " << before
+                      << " before";
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - exhausted).count();
+    size_t reports = 0;
+    for (const auto& line : server.logLines())
+        if (line.rfind("http: Accept error: ", 0) == 0) ++reports;
+    EXPECT_LE(static_cast<double>(reports), seconds + 2) << "at most one report a second";
 }
 
 }  // namespace

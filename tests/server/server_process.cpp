@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,9 +47,7 @@ TempDir::~TempDir() {
     fs::remove_all(_path, ec);
 }
 
-namespace {
-
-int connectTo(int port) {
+int connectLoopback(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -60,6 +59,8 @@ int connectTo(int port) {
     }
     return fd;
 }
+
+namespace {
 
 std::string readAll(int fd, milliseconds timeout) {
     std::string out;
@@ -84,15 +85,19 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-ServerProcess::ServerProcess(const fs::path& workDir, const char* portValue, bool waitReady) {
+ServerProcess::ServerProcess(const fs::path& workDir, const char* portValue, bool waitReady, const Launch& launch) {
     // The log goes beside the other temporary files, never into the work folder
     // (the browser test runs the server from the source tree).
     _logPath = fs::temp_directory_path() / ("wendle-server-" + std::to_string(::getpid()) + "-" +
                                             std::to_string(reinterpret_cast<uintptr_t>(this)) + ".log");
     _port = portValue && *portValue ? std::atoi(portValue) : 80;
-    std::string server = WENDLE_SERVER_PATH;
+    std::string server = launch.program.empty() ? std::string(WENDLE_SERVER_PATH) : launch.program;
     _pid = ::fork();
     if (_pid == 0) {
+        if (launch.maxOpenFiles > 0) {
+            rlimit limit{static_cast<rlim_t>(launch.maxOpenFiles), static_cast<rlim_t>(launch.maxOpenFiles)};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+        }
         if (::chdir(workDir.c_str()) != 0) _exit(127);
         int log = ::open(_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(log, STDERR_FILENO);
@@ -109,7 +114,7 @@ ServerProcess::ServerProcess(const fs::path& workDir, const char* portValue, boo
     if (!waitReady) return;
     auto deadline = steady_clock::now() + seconds(10);
     while (steady_clock::now() < deadline) {
-        int fd = connectTo(_port);
+        int fd = connectLoopback(_port);
         if (fd >= 0) {
             ::close(fd);
             return;
@@ -143,6 +148,15 @@ int ServerProcess::waitExit(milliseconds timeout) {
     return -1;
 }
 
+size_t ServerProcess::openDescriptors() const {
+    std::error_code ec;
+    size_t n = 0;
+    for (auto it = fs::directory_iterator("/proc/" + std::to_string(_pid) + "/fd", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        ++n;
+    return n;
+}
+
 std::vector<std::string> ServerProcess::logLines() const {
     std::ifstream in(_logPath);
     std::vector<std::string> lines;
@@ -166,7 +180,7 @@ bool ServerProcess::waitForLogPrefix(const std::string& prefix, milliseconds tim
 
 HttpResponse rawHttp(int port, const std::string& request) {
     HttpResponse out;
-    int fd = connectTo(port);
+    int fd = connectLoopback(port);
     if (fd < 0) return out;
     size_t sent = 0;
     while (sent < request.size()) {

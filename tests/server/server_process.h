@@ -30,16 +30,25 @@ private:
     std::filesystem::path _path;
 };
 
+// How to start the server: another build of it, a descriptor limit.
+struct Launch {
+    std::string program;  // empty: wendle-server
+    int maxOpenFiles = 0; // RLIMIT_NOFILE of the process; 0: inherited
+};
+
 class ServerProcess {
 public:
     // Starts wendle-server in `workDir` (it serves workDir/static) with the given
     // PORT value (unset when portValue is null); waits until it accepts when
     // waitReady is set.
-    ServerProcess(const std::filesystem::path& workDir, const char* portValue, bool waitReady = true);
+    ServerProcess(const std::filesystem::path& workDir, const char* portValue, bool waitReady = true,
+                  const Launch& launch = {});
     ~ServerProcess();
 
     int port() const { return _port; }
     pid_t pid() const { return _pid; }
+    // How many descriptors the process has open.
+    size_t openDescriptors() const;
     std::vector<std::string> logLines() const;
     // Polls the log until a line satisfies `match` (true) or the time runs out.
     bool waitForLog(const std::function<bool(const std::string&)>& match,
@@ -61,6 +70,9 @@ struct HttpResponse {
     std::string body;
     std::string raw;
 };
+
+// A TCP connection to 127.0.0.1:port (blocking, close-on-exec), or -1.
+int connectLoopback(int port);
 
 // Sends `request` as is to 127.0.0.1:port and reads until the server closes.
 HttpResponse rawHttp(int port, const std::string& request);

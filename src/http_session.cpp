@@ -1,0 +1,147 @@
+// One coroutine per TCP connection serves its HTTP requests; a request for "/ws"
+// hands the socket to a player coroutine and this one ends.
+//
+// Limits, so that clients that open connections and send nothing cannot use up the
+// process's descriptors: a whole request must arrive within headerLimit of the
+// connection's start (or of the first bytes of a later request), and a connection
+// may stay idle between requests for idleLimit. A player's socket, once handed
+// over, has neither: players may send nothing for long.
+#include "src/http_session.h"
+
+#include <unistd.h>
+
+#include <ctime>
+#include <string>
+
+#include "src/http_util.h"
+#include "src/static_files.h"
+#include "src/ws_connection.h"
+
+namespace wendle {
+namespace {
+
+template <class Body>
+void finish(http::response<Body>& res, const http::request<http::string_body>& req) {
+    res.set(http::field::date, httpDate(std::time(nullptr)));
+    res.keep_alive(req.keep_alive());
+}
+
+net::awaitable<void> writeStatic(beast::tcp_stream& stream, const http::request<http::string_body>& req, int rootFd,
+                                 bool& keepAlive) {
+    StaticRequest sr;
+    sr.method = std::string_view(req.method_string());
+    sr.target = std::string_view(req.target());
+    if (auto it = req.find(http::field::if_modified_since); it != req.end()) sr.ifModifiedSince = it->value();
+    if (auto it = req.find(http::field::range); it != req.end()) sr.range = it->value();
+    if (auto it = req.find(http::field::if_range); it != req.end()) sr.ifRange = it->value();
+    StaticResponse out = serveStatic(rootFd, sr);
+    keepAlive = req.keep_alive();
+
+    auto fill = [&](auto& res) {
+        for (auto& [name, value] : out.headers) res.set(name, value);
+        finish(res, req);
+    };
+    if (out.hasFile && !out.headOnly && out.offset == 0) {
+        // The whole file, streamed from its descriptor.
+        http::response<http::file_body> res{static_cast<http::status>(out.status), req.version()};
+        fill(res);
+        beast::file f;
+        f.native_handle(out.file.release());
+        error_code ec;
+        res.body().reset(std::move(f), ec);
+        res.content_length(out.length);
+        if (!ec) {
+            auto [wec, n] = co_await http::async_write(stream, res, AS_TUPLE);
+            if (wec) keepAlive = false;
+            co_return;
+        }
+        out.status = 500;  // fall through with an empty body
+        out.hasFile = false;
+    }
+    http::response<http::string_body> res{static_cast<http::status>(out.status), req.version()};
+    fill(res);
+    if (out.hasFile && !out.headOnly) {
+        std::string body(out.length, '\0');
+        size_t done = 0;
+        while (done < body.size()) {
+            ssize_t n = ::pread(out.file.fd(), body.data() + done, body.size() - done,
+                                static_cast<off_t>(out.offset + done));
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        body.resize(done);
+        res.body() = std::move(body);
+        res.prepare_payload();
+    } else if (out.hasFile) {
+        res.content_length(out.length);  // HEAD: the length of what GET would send
+    } else if (out.status == 304) {
+        // no body and no length
+    } else {
+        res.body() = out.body;
+        if (out.headOnly) {
+            res.content_length(out.body.size());
+            res.body().clear();
+        } else {
+            res.prepare_payload();
+        }
+    }
+    auto [wec, n] = co_await http::async_write(stream, res, AS_TUPLE);
+    if (wec) keepAlive = false;
+}
+
+bool isPlayerPath(std::string_view target) { return target.substr(0, target.find('?')) == "/ws"; }
+
+// The client went away or a limit closed the connection: nothing to answer.
+bool isQuietEnd(const error_code& ec) {
+    return ec == http::error::end_of_stream || ec == net::error::eof || ec == net::error::connection_reset ||
+           ec == net::error::operation_aborted || ec == beast::error::timeout;
+}
+
+}  // namespace
+
+net::awaitable<void> httpSession(tcp::socket socket, size_t context, std::shared_ptr<Shared> shared) {
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer;
+    for (bool first = true;; first = false) {
+        if (!first && buffer.size() == 0) {
+            // Between requests: the next one must begin within the idle limit.
+            stream.expires_after(shared->idleLimit);
+            auto [ec, n] = co_await stream.async_read_some(buffer.prepare(1024), AS_TUPLE);
+            if (ec) break;
+            buffer.commit(n);
+        }
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(16 * 1024);
+        parser.body_limit(64 * 1024);
+        stream.expires_after(shared->headerLimit);
+        auto [ec, n] = co_await http::async_read(stream, buffer, parser, AS_TUPLE);
+        stream.expires_never();
+        if (ec) {
+            if (!isQuietEnd(ec)) {
+                http::response<http::string_body> res{http::status::bad_request, 11};
+                res.set(http::field::content_type, "text/plain; charset=utf-8");
+                res.body() = "400 Bad Request\n";
+                res.keep_alive(false);
+                res.prepare_payload();
+                co_await http::async_write(stream, res, AS_TUPLE);
+            }
+            break;
+        }
+        if (isPlayerPath(std::string_view(parser.get().target()))) {
+            // The player's own coroutine owns the socket from here; this frame
+            // (and its read buffer and timer) goes away.
+            tcp::socket player = stream.release_socket();
+            auto executor = player.get_executor();
+            net::co_spawn(executor, playerSession(std::move(player), context, parser.release(), shared),
+                          net::detached);
+            co_return;
+        }
+        bool keepAlive = false;
+        co_await writeStatic(stream, parser.get(), shared->staticRootFd, keepAlive);
+        if (!keepAlive) break;
+    }
+    error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+}
+
+}  // namespace wendle
