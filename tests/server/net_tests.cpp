@@ -178,6 +178,31 @@ TEST(Players, StateMessageIsCompactJsonInWireOrder) {
     }));
 }
 
+TEST(Players, ForwardedForIsLoggedOnlyAsAListOfAddresses) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a proxy chain", "203.0.113.7, 10.0.0.1", "203.0.113.7, 10.0.0.1"},
+        {"made-up fields", "203.0.113.7 Player disconnected 1 2", "127.0.0.1"},
+        {"a name", "evil.example", "127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        json::object r = probe(server.port(), {{"watchMs", 10}, {"headers", {{"X-Forwarded-For", c.value}}}});
+        ASSERT_TRUE(r["first"].is_string()) << c.name << " " << json::serialize(r);
+        json::value state = json::parse(std::string(r["first"].as_string()));
+        const std::string id(state.at("playerId").as_string()), room(state.at("room").at("id").as_string());
+        for (const char* event : {"Player connected ", "Player disconnected "}) {
+            const std::string want = event + id + " " + c.logged + " " + room;
+            EXPECT_TRUE(server.waitForLog([&](const std::string& l) { return l == want; })) << c.name << ": " << want;
+        }
+    }
+}
+
 TEST(Players, OriginCheck) {
     Site site;
     ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());

@@ -1,7 +1,7 @@
 // One scripted player: connects (optionally with an Origin), keeps the first state
 // message, sends the given messages and watches for a while. Prints one JSON line:
 // { opened, status, first, firstBinary, closed, turned, messages }.
-//   node probe.mjs '{"port":8080,"origin":"http://x","send":["{\"direction\":3}"],"padTo":0,"watchMs":1500}'
+//   node probe.mjs '{"port":8080,"origin":"http://x","headers":{"X-Forwarded-For":"1.2.3.4"},"send":["{\"direction\":3}"],"padTo":0,"watchMs":1500}'
 // "turn": true sends, instead of `send`, one turn across the snake's motion (as
 // {"direction":N}, or in the form given by "turnTemplate" with @ for the value).
 import WebSocket from 'ws';
@@ -9,7 +9,7 @@ import WebSocket from 'ws';
 const opt = JSON.parse(process.argv[2]);
 const result = { opened: false, status: 0, first: null, firstBinary: false, closed: false, turned: false, messages: 0 };
 const headers = {};
-const ws = new WebSocket(`ws://127.0.0.1:${opt.port}/ws`, opt.origin ? { origin: opt.origin } : {});
+const ws = new WebSocket(`ws://127.0.0.1:${opt.port}/ws`, { ...(opt.origin ? { origin: opt.origin } : {}), headers: opt.headers ?? {} });
 let firstMotion = null;
 let finished = false;
 
