@@ -366,6 +366,11 @@ TEST(HttpLimits, SlowRequestsAndIdleConnectionsAreClosedPlayersAreNot) {
 }
 
 TEST(HttpLimits, IdleConnectionsCannotLockPlayersOut) {
+#ifdef WENDLE_SANITIZED
+    // UBSan's type check opens a pipe to look at memory; with no descriptor left
+    // it takes a sound object for a broken one and ends the server.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     Site site;
     ServerProcess server = shortLimitsServer(site, 64);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its threads and loops are up
