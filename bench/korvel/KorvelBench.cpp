@@ -19,6 +19,7 @@
 #include "korvel/Korvel.h"
 #include "korvel/Trace.h"
 #include "korvel/chunks/CelChunk.h"
+#include "tools/codeckit/AseWriter.h"
 
 using namespace korvel;
 namespace fs = std::filesystem;
@@ -54,15 +55,13 @@ std::pair<double, double> fastestOfBoth(A&& a, B&& b) {
     return {bestA, bestB};
 }
 
-void put16(Bytes& b, int v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); }
-void put32(Bytes& b, std::uint32_t v) { put16(b, int(v & 0xFFFF)); put16(b, int(v >> 16)); }
-
 // A 4096 x 4096 RGBA sprite of `frames` frames, one compressed cel each: smooth
 // gradients with a little noise, roughly the mix of flat and busy areas of painted art.
 Bytes generatedFile(int frames) {
+    namespace ase = codeckit::ase;
     const int w = 4096, h = 4096;
     std::mt19937 rng(7);
-    Bytes file(128, 0);
+    std::vector<Bytes> built;
     for (int f = 0; f < frames; ++f) {
         Bytes pixels(std::size_t(w) * h * 4);
         for (int y = 0; y < h; ++y) {
@@ -75,33 +74,10 @@ Bytes generatedFile(int frames) {
                 p[3] = (x / 512 + y / 512) % 5 == 0 ? 0 : 255;
             }
         }
-        uLongf size = compressBound(uLong(pixels.size()));
-        Bytes stream(size);
-        compress2(stream.data(), &size, pixels.data(), uLong(pixels.size()), Z_DEFAULT_COMPRESSION);
-        stream.resize(size);
-
-        Bytes cel;  // chunk header, cel fields, stream
-        put32(cel, std::uint32_t(6 + 20 + stream.size()));
-        put16(cel, 0x2005);
-        put16(cel, 0); put16(cel, 0); put16(cel, 0);
-        cel.push_back(255);
-        put16(cel, 2);
-        cel.insert(cel.end(), 7, 0);
-        put16(cel, w); put16(cel, h);
-        cel.insert(cel.end(), stream.begin(), stream.end());
-
-        Bytes frame;
-        put32(frame, std::uint32_t(16 + cel.size()));
-        put16(frame, 0xF1FA); put16(frame, 1); put16(frame, 100); put16(frame, 0); put32(frame, 1);
-        frame.insert(frame.end(), cel.begin(), cel.end());
-        file.insert(file.end(), frame.begin(), frame.end());
+        const Bytes stream = ase::compress(pixels, Z_DEFAULT_COMPRESSION);
+        built.push_back(ase::frame({ase::chunk(ase::CHUNK_CEL, ase::compressedCelBody({}, w, h, stream))}));
     }
-    Bytes header;
-    put32(header, std::uint32_t(file.size()));
-    put16(header, 0xA5E0); put16(header, frames); put16(header, w); put16(header, h); put16(header, 32);
-    put32(header, 1); put16(header, 100);
-    std::copy(header.begin(), header.end(), file.begin());
-    return file;
+    return ase::file({.frames = frames, .width = w, .height = h}, built);
 }
 
 void report(const std::string& name, const std::shared_ptr<const Bytes>& bytes) {

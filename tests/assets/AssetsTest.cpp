@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "../sound/VorbisEncode.h"
 #include "platform/Assets.h"
 #include "platform/Native.h"
 #include "platform/Png.h"
 #include "platform/native/codecs/LimeCodecs.h"
+#include "tests/support/Sounds.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ protected:
         fs::create_directories(_root / "assets/textures");
         ASSERT_TRUE(platform::savePng((_root / "assets/textures/bricks.png").string(), picture));
         writeFile(_root / "assets/sound/coin.ogg",
-                  qxtest::encodeVorbis(qxtest::sineTone(1, 22050, 2205), 1, 22050));
+                  support::encodeVorbis(support::sineTone(1, 22050, 2205), 1, 22050));
         writeFile(_root / "assets/broken.png", std::string("not a picture"));
         writeFile(_root / "assets/broken.ogg", std::string("not a sound"));
         writeFile(_top / "secret.txt", std::string("outside the root"));
@@ -123,7 +123,7 @@ TEST_F(AssetsTest, LoadsEveryListedFileWithProgress) {
 }
 
 TEST_F(AssetsTest, SoundsDecodeInTheBackgroundOrWhenAskedFor) {
-    const auto ogg = qxtest::encodeVorbis(qxtest::sineTone(2, 44100, 44100), 2, 44100);
+    const auto ogg = support::encodeVorbis(support::sineTone(2, 44100, 44100), 2, 44100);
     std::string list;
     for (int i = 0; i < 8; ++i) {
         writeFile(_root / ("assets/sound/s" + std::to_string(i) + ".ogg"), ogg);

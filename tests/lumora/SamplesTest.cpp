@@ -3,14 +3,15 @@
 // only normal blending at full opacity) compose to the very same pixels.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
+#include <stdexcept>
 
 #include "lumora/Lumora.h"
+#include "tools/codeckit/Png.h"
 
 namespace lumora::test {
 namespace {
@@ -34,27 +35,13 @@ std::vector<fs::path> sampleFiles() {
     return out;
 }
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> argb;
-};
-
-// Decodes a PNG into ARGB words (little-endian BGRA bytes read as words).
-std::optional<Image> readPng(const fs::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-    image.format = PNG_FORMAT_BGRA;
-    Image out;
-    out.width = int(image.width);
-    out.height = int(image.height);
-    out.argb.resize(size_t(out.width) * size_t(out.height));
-    if (!png_image_finish_read(&image, nullptr, out.argb.data(), 0, nullptr)) {
-        png_image_free(&image);
+// The editor's render of a frame; none when the file is no readable PNG.
+std::optional<codeckit::Picture> readPng(const fs::path& path) {
+    try {
+        return codeckit::readPng(path.string());
+    } catch (const std::runtime_error&) {
         return std::nullopt;
     }
-    return out;
 }
 
 class Samples : public ::testing::Test {

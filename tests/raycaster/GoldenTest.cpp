@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "code/raycaster/Raycaster.h"
-#include "tests/raycaster/Png.h"
 #include "tests/raycaster/TestMap.h"
+#include "tests/support/Pixels.h"
 
 namespace raycaster::test {
 namespace {
@@ -74,8 +74,8 @@ TEST(GoldenPicture, SmallSceneMatchesTheCheckedInPicture) {
     ASSERT_GT(leaving, 0) << "the scene must have rays that leave the map";
 
     const std::string path = std::string(QX_GOLDEN_DIR) + "/scene40.png";
-    if (const char* update = std::getenv("QX_UPDATE_GOLDEN"); update && *update == '1') writePng(path, *rc.bitmapData());
-    auto want = readPng(path);
+    if (const char* update = std::getenv("QX_UPDATE_GOLDEN"); update && *update == '1') support::writePng(path, *rc.bitmapData());
+    auto want = support::readPng(path);
     ASSERT_TRUE(want) << "missing golden picture " << path;
     ASSERT_EQ(want->width(), 40);
     ASSERT_EQ(want->height(), 40);

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "VorbisEncode.h"
 #include "platform/Native.h"
 #include "platform/Sound.h"
 #include "platform/native/codecs/LimeCodecs.h"
+#include "tests/support/Sounds.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST_F(OggTest, DecodesWholeFilesOfEachLayout) {
         {"mono 48000, one frame short of a block", 1, 48000, 2047},
     };
     for (const Case& c : cases) {
-        auto bytes = qxtest::encodeVorbis(qxtest::sineTone(c.channels, c.rate, c.frames), c.channels, c.rate);
+        auto bytes = support::encodeVorbis(support::sineTone(c.channels, c.rate, c.frames), c.channels, c.rate);
         ASSERT_FALSE(bytes.empty()) << c.name;
         int32_t channels = 0, rate = 0;
         int64_t frames = 0;
@@ -55,7 +55,7 @@ TEST_F(OggTest, DecodesWholeFilesOfEachLayout) {
 }
 
 TEST_F(OggTest, DamagedFilesGiveAnError) {
-    auto good = qxtest::encodeVorbis(qxtest::sineTone(1, 44100, 4410), 1, 44100);
+    auto good = support::encodeVorbis(support::sineTone(1, 44100, 4410), 1, 44100);
     ASSERT_GT(good.size(), 200u);
     struct Case {
         const char* name;
@@ -83,7 +83,7 @@ TEST_F(OggTest, DamagedFilesGiveAnError) {
 }
 
 TEST_F(OggTest, DamagedAudioPagesNeverCrash) {
-    auto good = qxtest::encodeVorbis(qxtest::sineTone(2, 44100, 44100), 2, 44100);
+    auto good = support::encodeVorbis(support::sineTone(2, 44100, 44100), 2, 44100);
     for (size_t at = good.size() / 3; at < good.size(); at += 97) {
         auto bytes = good;
         bytes[at] ^= 0x5A;
@@ -98,7 +98,7 @@ TEST_F(OggTest, DamagedAudioPagesNeverCrash) {
 }
 
 TEST_F(OggTest, SoundFromOggKeepsRateAndLength) {
-    auto bytes = qxtest::encodeVorbis(qxtest::sineTone(1, 22050, 11025), 1, 22050);
+    auto bytes = support::encodeVorbis(support::sineTone(1, 22050, 11025), 1, 22050);
     std::string error;
     auto sound = platform::Sound::fromOgg(bytes, &error);
     ASSERT_TRUE(sound) << error;

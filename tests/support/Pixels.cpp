@@ -1,7 +1,11 @@
 // See Pixels.h.
 #include "tests/support/Pixels.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+
+#include "tools/codeckit/Png.h"
 
 namespace support {
 
@@ -24,6 +28,22 @@ std::shared_ptr<platform::Shape> rect(double x, double y, double w, double h, ui
     s->graphics().drawRect(x, y, w, h);
     s->graphics().endFill();
     return s;
+}
+
+void writePng(const std::string& path, const platform::BitmapData& picture) {
+    codeckit::writePng(path, picture.pixels().data(), picture.width(), picture.height());
+}
+
+std::shared_ptr<platform::BitmapData> readPng(const std::string& path) {
+    codeckit::Picture png;
+    try {
+        png = codeckit::readPng(path);
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+    auto picture = std::make_shared<platform::BitmapData>(png.width, png.height, true, 0);
+    std::copy(png.argb.begin(), png.argb.end(), picture->pixels().begin());
+    return picture;
 }
 
 }  // namespace support

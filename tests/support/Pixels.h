@@ -1,5 +1,5 @@
 // Helpers for tests that look at pixels: words printed as hex, a picture whose every
-// pixel differs, a filled rectangle shape.
+// pixel differs, a filled rectangle shape, bitmaps as PNG files.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,10 @@ std::shared_ptr<platform::BitmapData> numbered(int w, int h, bool transparent = 
 // A shape holding one filled rectangle.
 std::shared_ptr<platform::Shape> rect(double x, double y, double w, double h, uint32_t color = 0xFF0000,
                                       double alpha = 1.0);
+
+// Writes the bitmap as an 8-bit RGBA PNG; throws std::runtime_error on failure.
+void writePng(const std::string& path, const platform::BitmapData& picture);
+// A transparent bitmap of the PNG file; null when it is missing or no PNG.
+std::shared_ptr<platform::BitmapData> readPng(const std::string& path);
 
 }  // namespace support

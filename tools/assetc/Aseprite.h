@@ -10,31 +10,14 @@
 
 #include "tools/assetc/Image.h"
 #include "tools/assetc/PixelArt.h"
+#include "tools/codeckit/AseWriter.h"
 
 namespace assetkit {
 
 enum class ColorMode : uint16_t { INDEXED = 8, GRAYSCALE = 16, RGBA = 32 };
 
-namespace ase {
-constexpr uint16_t FILE_MAGIC = 0xA5E0;
-constexpr uint16_t FRAME_MAGIC = 0xF1FA;
-constexpr uint16_t CHUNK_OLD_PALETTE = 0x0004;
-constexpr uint16_t CHUNK_LAYER = 0x2004;
-constexpr uint16_t CHUNK_CEL = 0x2005;
-constexpr uint16_t CHUNK_COLOR_PROFILE = 0x2007;
-constexpr uint16_t CHUNK_TAGS = 0x2018;
-constexpr uint16_t CHUNK_PALETTE = 0x2019;
-constexpr uint16_t CHUNK_USER_DATA = 0x2020;
-constexpr uint16_t CHUNK_SLICE = 0x2022;
-constexpr uint16_t LAYER_VISIBLE = 1;
-constexpr uint16_t LAYER_EDITABLE = 2;
-constexpr uint16_t CEL_RAW = 0;
-constexpr uint16_t CEL_LINKED = 1;
-constexpr uint16_t CEL_COMPRESSED = 2;
-constexpr uint8_t FORWARD = 0;
-constexpr uint8_t REVERSE = 1;
-constexpr uint8_t PING_PONG = 2;
-}  // namespace ase
+// File magic numbers, chunk types and flags: those of the shared writer.
+namespace ase = codeckit::ase;
 
 struct AseLayer {
     std::string name;

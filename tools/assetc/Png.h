@@ -1,4 +1,5 @@
-// PNG files through libpng: 8-bit RGBA out, any PNG in (converted to ARGB words).
+// PNG files of Images, through the shared codecs (tools/codeckit): 8-bit RGBA out, any
+// PNG in (converted to ARGB words).
 #pragma once
 
 #include <string>
@@ -7,7 +8,7 @@
 
 namespace assetkit {
 
-// Throws std::runtime_error with libpng's message on failure.
+// Throw std::runtime_error naming the file on failure.
 void writePng(const std::string& path, const Image& image);
 Image readPng(const std::string& path);
 
