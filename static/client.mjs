@@ -131,7 +131,8 @@ function showPhase() {
   const w = window.wendle;
   w.phase = phase;
   w.roomOver = phase === 'roomOver';
-  ui.status.textContent = d.status;
+  // Only when it changes: screen readers read the status line out.
+  if (ui.status.textContent !== d.status) ui.status.textContent = d.status;
   ui.status.className = phase;
   ui.banner.hidden = !d.banner;
   if (d.banner) ui.bannerText.textContent = d.banner;
