@@ -1,12 +1,12 @@
 // The root display object and frame loop; see Main.h.
 #include "Main.h"
 
-#include "DemoScreen.h"
 #include "platform/Application.h"
 #include "platform/Lib.h"
 #include "platform/Log.h"
 
 Main* Main::_instance = nullptr;
+std::function<std::shared_ptr<State>()> Main::firstState;
 
 std::shared_ptr<Main> Main::create() {
     std::shared_ptr<Main> m(new Main());
@@ -39,8 +39,7 @@ void Main::construct() {
     _addedToStage = platform::listener([this](platform::Event& e) { onAddedToStage(e); });
     addEventListener(platform::Event::ENTER_FRAME, _enterFrame);
     addEventListener(platform::Event::ADDED_TO_STAGE, _addedToStage);
-    // The main menu comes with the menus; until then the demo screen is the first one.
-    setState(std::make_shared<DemoScreen>());
+    setState(firstState ? firstState() : std::make_shared<State>());
 }
 
 void Main::setState(std::shared_ptr<State> state) {
@@ -57,11 +56,12 @@ void Main::onAddedToStage(platform::Event&) { _lastTime = platform::Lib::getTime
 
 void Main::onEnterFrame(platform::Event&) {
     int32_t t = platform::Lib::getTimer();
-    if (_currentState) {
-        _currentState->update(double(t - _lastTime) / 1000.0);
+    // Local owners: a screen that switches away during its update or render (a ghost
+    // catching the player) is let go of by setState, and must live until its call ends.
+    if (auto updated = _currentState) {
+        updated->update(double(t - _lastTime) / 1000.0);
         // The screen that update switched to, if it switched, is drawn this frame.
-        auto current = _currentState;
-        current->render();
+        if (auto current = _currentState) current->render();
     }
     _lastTime = t;
 }

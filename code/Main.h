@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "InputMode.h"
@@ -19,6 +20,10 @@ public:
     // Makes a Main that is not on any display list yet (tests, and DocumentClass,
     // which adds itself to its container first). Needs Lib::application's window.
     static std::shared_ptr<Main> create();
+
+    // Makes the first screen; set by the program (the main menu) before the root is
+    // made. Unset, the first screen is a blank State (shell tests need no assets).
+    static std::function<std::shared_ptr<State>()> firstState;
 
     // The one root, or none before it is made.
     static Main* get_instance() { return _instance; }

@@ -100,17 +100,24 @@ void State::pauseSounds() {
     pausedSounds.emplace();
     for (auto& [name, list] : playingSounds) {
         auto& records = (*pausedSounds)[name];
-        for (auto& c : list) records.push_back(PauseRecord{c->position(), c->soundTransform()});
+        for (auto& c : list)
+            if (c->playing()) records.push_back(PauseRecord{c->position(), c->soundTransform(), c});
         for (auto& c : list) c->stop();
     }
     playingSounds.clear();
 }
 
-void State::resumeSounds() {
-    if (!pausedSounds) return;
+std::vector<SoundReplacement> State::resumeSounds() {
+    std::vector<SoundReplacement> replacements;
+    if (!pausedSounds) return replacements;
     auto paused = std::move(*pausedSounds);
     pausedSounds.reset();
     for (auto& [name, records] : paused) {
-        for (auto& r : records) playSound(name, r.position, std::nullopt, r.transform);
+        for (auto& r : records)
+            replacements.push_back({r.channel, playSound(name, r.position, std::nullopt, r.transform)});
     }
+    soundsResumed(replacements);
+    return replacements;
 }
+
+void State::soundsResumed(const std::vector<SoundReplacement>&) {}

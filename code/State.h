@@ -22,6 +22,16 @@
 struct PauseRecord {
     double position = 0;  // ms
     platform::SoundTransform transform;
+    // The channel that was paused (stopped since), so that its resumed copy can be
+    // told apart from the others.
+    std::shared_ptr<platform::SoundChannel> channel;
+};
+
+// A paused channel and the new channel that resumeSounds started in its place (none
+// when the platform gave no channel).
+struct SoundReplacement {
+    std::shared_ptr<platform::SoundChannel> paused;
+    std::shared_ptr<platform::SoundChannel> resumed;
 };
 
 class State : public platform::Sprite {
@@ -74,9 +84,16 @@ public:
     // Stops the channel if this screen recorded it; a channel it does not know (it
     // completed, or was replaced by its resumed copy) is left alone.
     void stopSound(const std::shared_ptr<platform::SoundChannel>& channel);
-    // Called by Main::setState only.
+    // Called by Main::setState only. pauseSounds remembers (and stops) the channels
+    // that still play; a recorded channel that was stopped directly (not through
+    // stopSound) stays silent. resumeSounds starts each remembered sound again as a
+    // new channel, once, then tells soundsResumed which channel replaced which.
     void pauseSounds();
-    void resumeSounds();
+    std::vector<SoundReplacement> resumeSounds();
+
+protected:
+    // After resumeSounds: a screen that holds on to channels follows their copies here.
+    virtual void soundsResumed(const std::vector<SoundReplacement>& replacements);
 
 private:
     bool held(int32_t keyCode) const;

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "ApplicationMain.h"
+#include "Main.h"
+#include "code/game/Game.h"
 #include "platform/Native.h"
 #include "platform/System.h"
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     std::setlocale(LC_ALL, "C");
     platform::System::setArguments(argc, argv);
+    Main::firstState = [] { return std::make_shared<game::Game>(); };
 
     try {
         platform::installNative(platform::System::loadNative(platform::System::executableFolder()));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace platform {
 
@@ -15,9 +16,13 @@ struct Registered {
     uint64_t serial;
 };
 
+// Never destroyed: objects held by statics (a sprite cache, say) end after this file's
+// statics at exit, and each of them still looks itself up here on the way out. Built in
+// place in static storage on first use, so no destructor ever runs for it.
 std::vector<Registered>& enterFrameList() {
-    static std::vector<Registered> list;
-    return list;
+    alignas(std::vector<Registered>) static unsigned char storage[sizeof(std::vector<Registered>)];
+    static std::vector<Registered>* list = std::construct_at(reinterpret_cast<std::vector<Registered>*>(storage));
+    return *list;
 }
 
 uint64_t nextSerial() {

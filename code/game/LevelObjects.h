@@ -1,7 +1,6 @@
 // The world objects a level places ("coin", "ghost", "ghost_spawn" entries) and how
-// the loader makes them. Until the game's object classes exist, the default maker
-// gives a PlacedObject: a plain world sprite without an image that records what the
-// entry asked for. Swap makeLevelObject's body for the real classes when they come.
+// the loader makes them: by default the game's own Coin, Ghost (without a state) and
+// GhostSpawn; tests of the loader pass a maker of their own.
 #pragma once
 
 #include <functional>
@@ -16,12 +15,8 @@ enum class LevelObjectKind { COIN, GHOST, GHOST_SPAWN };
 // Makes one object at the default position; the loader then sets its x and y.
 using LevelObjectFactory = std::function<std::shared_ptr<raycaster::Sprite>(LevelObjectKind)>;
 
-class PlacedObject : public raycaster::Sprite {
-public:
-    explicit PlacedObject(LevelObjectKind kind) : kind(kind) {}
-    const LevelObjectKind kind;
-};
-
+// The game's objects. A coin or ghost whose sprite file is missing throws MissingAsset
+// (a damaged one, the reader's error).
 std::shared_ptr<raycaster::Sprite> makeLevelObject(LevelObjectKind kind);
 
 }  // namespace game

@@ -1,6 +1,9 @@
 // A world billboard: an image standing upright at a map point, always facing the
 // camera. A plain object, not a display object; the game's world objects derive from
 // it. The renderer writes distance and screenX of the sprites in its list each frame.
+// Sprites are shared (the renderer's list, the map's lists, the game); code that must
+// outlive a sprite's call (a callback, a removal of the sprite itself) takes
+// weak_from_this() or shared_from_this().
 #pragma once
 
 #include <cstdint>
@@ -13,7 +16,7 @@ namespace raycaster {
 
 class Raycaster;
 
-class Sprite {
+class Sprite : public std::enable_shared_from_this<Sprite> {
 public:
     explicit Sprite(std::shared_ptr<platform::BitmapData> bitmapData = nullptr, double x = 0.0, double y = 0.0);
     virtual ~Sprite() = default;

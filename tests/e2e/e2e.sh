@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the real Quendrix binary in a real X window (Xvfb). Checks the window
-# (320 x 320, titled "Quendrix"), a key sent with xdotool reaching the screen (its
-# diagnostic line and its lamp in a screenshot), the --window-width option, a clean
-# exit on SIGTERM, and the start-up error without the native module.
+# (320 x 320, titled "Quendrix"), that it shows the play screen drawn from the run
+# folder's assets, the --window-width option, a clean exit on SIGTERM, and the start-up
+# error without the native module. tests/e2e/play.sh plays the game itself.
 # Usage: e2e.sh <run folder>   (needs xvfb-run, xdotool, xwininfo, ImageMagick)
 set -euo pipefail
 run=${1:?run folder}
@@ -10,17 +10,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 
-# A copy of the run folder, so a missing asset tree (before the assets are built)
-# does not stop the game: an empty library is enough here.
+# A copy of the run folder with its assets (the first screen needs them).
+[ -f "$run/manifest/default.json" ] || fail "no $run/manifest/default.json: build the assets first"
 game="$work/game"
 mkdir -p "$game/manifest"
 cp "$run/Quendrix" "$run/liblime.so" "$game/"
-[ -d "$run/assets" ] && cp -r "$run/assets" "$game/"
-if [ -f "$run/manifest/default.json" ]; then
-  cp "$run/manifest/default.json" "$game/manifest/"
-else
-  echo '{"name": "default", "assets": []}' > "$game/manifest/default.json"
-fi
+cp -r "$run/assets" "$game/"
+cp "$run/manifest/default.json" "$game/manifest/"
 
 # 1. Without the module: error text on stderr (no display), exit code -1.
 mkdir "$work/nomodule"
@@ -38,61 +34,20 @@ cat > "$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 set -euo pipefail
 game=$1; work=$2; supp=$3
-fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 export SDL_AUDIODRIVER=dummy
 # Under the sanitizer build: leaks of system libraries are not ours to fix.
 export LSAN_OPTIONS="suppressions=$supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-start_game() {  # args: log file, options...
-  local log=$1; shift
-  (cd "$game" && exec ./Quendrix "$@") >"$log" 2>&1 &
-  pid=$!
-  wid=""
-  for _ in $(seq 1 100); do
-    wid=$(xdotool search --onlyvisible --name '^Quendrix$' 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the game ended early: $(cat "$log")"
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no window titled Quendrix"
-  sleep 0.5  # let the game reach its frame loop
-}
-size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
-stop_game() {  # args: log file
-  local log=$1
-  kill -TERM "$pid"
-  local code=0
-  wait "$pid" || code=$?
-  [ "$code" = 0 ] || { tail -40 "$log" >&2; fail "exit code $code after SIGTERM, want 0"; }
-}
-pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+source "$(dirname "$supp")/common.sh"
 
 start_game "$work/game.log"
 [ "$(size_of "$wid")" = 320x320 ] || fail "window is $(size_of "$wid"), want 320x320"
 echo "e2e: window 320x320 titled Quendrix"
 
-xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-sleep 0.3
-xdotool keydown w
-sleep 0.3
-import -window "$wid" "$work/held.png"
-xdotool keyup w
-for _ in $(seq 1 30); do grep -q "Key down: 119" "$work/game.log" && break; sleep 0.1; done
-grep -q "Key down: 119" "$work/game.log" || fail "the key did not reach the screen: $(cat "$work/game.log")"
-echo "e2e: key W reached the screen (diagnostic line)"
-# W's lamp: logical pixel (4, 2), so window pixels 40..59 x 20..39 at scale 10.
-lit=$(pixel "$work/held.png" 45 25)
-case "$lit" in
-  "srgb(255,208,64)"*) ;;
-  *) fail "W's lamp is $lit in the screenshot, want srgb(255,208,64)" ;;
-esac
-# A pixel of the background.
-bg=$(pixel "$work/held.png" 155 95)
-case "$bg" in
-  "srgb(16,16,24)"*) ;;
-  *) fail "background is $bg, want srgb(16,16,24)" ;;
-esac
-echo "e2e: screenshot shows the held key"
+# The play screen: the maze in the picture, not a blank window.
+import -window "$wid" "$work/first.png"
+colours=$(convert "$work/first.png" -format "%k" info:)
+[ "$colours" -ge 8 ] || fail "the first screen shows $colours colours: no maze drawn"
+echo "e2e: the first screen shows the maze ($colours colours)"
 stop_game "$work/game.log"
 echo "e2e: SIGTERM ends the game with exit code 0"
 

@@ -10,6 +10,18 @@
 
 namespace game::test {
 
+// What the loader tests place instead of the game's objects: a plain world sprite
+// without an image that records what the entry asked for.
+class PlacedObject : public raycaster::Sprite {
+public:
+    explicit PlacedObject(LevelObjectKind kind) : kind(kind) {}
+    const LevelObjectKind kind;
+};
+
+inline std::shared_ptr<raycaster::Sprite> makePlacedObject(LevelObjectKind kind) {
+    return std::make_shared<PlacedObject>(kind);
+}
+
 // Images by asset path, shared like the platform's cache; records every request.
 struct FakeImages {
     std::map<std::string, std::shared_ptr<platform::BitmapData>> files;
@@ -29,7 +41,7 @@ struct FakeImages {
                     auto it = files.find(path);
                     return it == files.end() ? nullptr : it->second;
                 },
-                makeLevelObject};
+                makePlacedObject};
     }
 };
 

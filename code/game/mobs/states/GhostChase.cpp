@@ -1,0 +1,94 @@
+// The chase; see GhostChase.h.
+#include "code/game/mobs/states/GhostChase.h"
+
+#include <cmath>
+#include <string>
+
+#include "code/Died.h"
+#include "code/Main.h"
+#include "code/game/Game.h"
+#include "code/game/mobs/Mob.h"
+#include "platform/Lib.h"
+
+namespace game::mobs::states {
+
+GhostChase::GhostChase(Mob* ghost, std::shared_ptr<platform::SoundChannel> voice) : MobState(ghost) {
+    // The listener lives on the channel, which may outlive the chase: the destructor
+    // takes it off, so it never runs for a chase that has gone.
+    _nextSound = platform::listener([this](platform::Event& e) { nextSound(e); });
+    moveTime = 0;
+    moveTimeTotal = 0.5;
+    chooseNextCell();
+    currentSound = std::move(voice);
+    listen();
+}
+
+GhostChase::~GhostChase() { stopListening(); }
+
+void GhostChase::listen() {
+    if (currentSound) currentSound->addEventListener(platform::Event::SOUND_COMPLETE, _nextSound);
+}
+
+void GhostChase::stopListening() {
+    if (currentSound) currentSound->removeEventListener(platform::Event::SOUND_COMPLETE, _nextSound);
+}
+
+void GhostChase::chooseNextCell() {
+    Game* game = Game::current;
+    fromCellX = cellOf(mob->x);
+    fromCellY = cellOf(mob->y);
+    if (game) {
+        const auto path = game->pathToPlayer(std::make_shared<Cell>(Cell{fromCellX, fromCellY}));
+        if (path.size() < 2) {
+            // Next to the player, or no way there: straight at the player, walls or not.
+            const auto& position = *game->rc->camera.position;
+            toCellX = cellOf(position.x);
+            toCellY = cellOf(position.y);
+        } else if (path.size() < LOSE_DISTANCE) {
+            toCellX = path[1]->cellX;
+            toCellY = path[1]->cellY;
+        } else {
+            stopListening();
+            game->stopSound(currentSound);
+            game->endChase();
+        }
+    }
+    moveTime = 0;
+}
+
+void GhostChase::update(double dt) {
+    if (!mob->distance) return;  // not rendered yet
+    if (*mob->distance <= CATCH_DISTANCE) {
+        if (auto* root = Main::instance()) root->setState(std::make_shared<Died>());
+        return;
+    }
+    mob->transformSound(currentSound);
+    if (moveTime < moveTimeTotal) {
+        const double f = moveTime / moveTimeTotal;
+        mob->x = (double(toCellX) - fromCellX) * f + fromCellX + 0.5;
+        mob->y = (double(toCellY) - fromCellY) * f + fromCellY + 0.5;
+        moveTime += dt;
+        if (moveTime >= moveTimeTotal) {
+            mob->x = double(toCellX) + 0.5;
+            mob->y = double(toCellY) + 0.5;
+            chooseNextCell();
+        }
+    }
+}
+
+void GhostChase::nextSound(platform::Event&) {
+    Game* game = Game::current;
+    if (!game || !game->ghostSpawned) return;
+    const int n = int(std::floor(platform::Lib::random() * 6)) + 1;
+    currentSound = game->playSound("assets/sound/ghost_" + std::to_string(n) + ".ogg", 0.0, 0, mob->getSoundTransform());
+    listen();
+}
+
+void GhostChase::soundResumed(const SoundReplacement& replacement) {
+    if (!currentSound || replacement.paused != currentSound) return;
+    stopListening();
+    currentSound = replacement.resumed;
+    listen();
+}
+
+}  // namespace game::mobs::states

@@ -1,0 +1,28 @@
+// What drives a mob through its update. The mob holds its state; the state observes
+// its mob (a plain pointer: the mob outlives it).
+#pragma once
+
+#include "code/State.h"
+
+namespace game::mobs {
+class Mob;
+}
+
+namespace game::mobs::states {
+
+class MobState {
+public:
+    explicit MobState(Mob* mob) : mob(mob) {}
+    virtual ~MobState() = default;
+    MobState(const MobState&) = delete;
+    MobState& operator=(const MobState&) = delete;
+
+    Mob* const mob;
+
+    // One frame; dt in seconds. Does nothing here.
+    virtual void update(double) {}
+    // The play screen's sounds restarted as new channels (see GameSprite).
+    virtual void soundResumed(const SoundReplacement&) {}
+};
+
+}  // namespace game::mobs::states

@@ -1,0 +1,99 @@
+// Ghost spawn points; see GhostSpawn.h.
+#include "code/game/obj/GhostSpawn.h"
+
+#include <cmath>
+#include <string>
+
+#include "code/game/Game.h"
+#include "code/game/mobs/Ghost.h"
+#include "code/game/mobs/states/GhostChase.h"
+#include "platform/Lib.h"
+
+namespace game::obj {
+
+GhostSpawn::GhostSpawn(double x, double y) : GameSprite(nullptr, x, y) {}
+
+bool GhostSpawn::gateOpen() const {
+    const Game* game = Game::current;
+    if (!game || !game->canSpawnGhost || game->ghostSpawned) return false;
+    return !game->chaseEndTime || int64_t(platform::Lib::getTimer()) - *game->chaseEndTime >= SPAWN_PAUSE_MS;
+}
+
+void GhostSpawn::update(double dt) {
+    if (gateOpen())
+        spawnTest();
+    else
+        ambientStep(dt);
+}
+
+void GhostSpawn::spawnTest() {
+    const raycaster::Raycaster* rc = get_raycaster();
+    if (!rc || !rc->camera.position) return;
+    const int32_t px = cellOf(rc->camera.position->x), py = cellOf(rc->camera.position->y);
+    if (playerCellX == px && playerCellY == py) return;
+    playerCellX = px;
+    playerCellY = py;
+    const auto path = Game::current->pathToPlayer(std::make_shared<Cell>(Cell{cellOf(x), cellOf(y)}));
+    if (path.size() != size_t(START_CHASE_DISTANCE)) return;
+    spawn();
+}
+
+void GhostSpawn::spawn() {
+    Game& game = *Game::current;
+    if (currentSound) {
+        currentSound->stop();
+        currentSound = nullptr;
+        soundPlaying = false;
+    }
+    auto ghost = std::make_shared<mobs::Ghost>(x, y);
+    auto scream = game.playSound("assets/sound/ghost_scream.ogg", std::nullopt, std::nullopt, getSoundTransform());
+    ghost->set_state(std::make_shared<mobs::states::GhostChase>(ghost.get(), scream));
+    game.rc->addSprite(ghost);
+    game.startChase();
+    game.ghostSpawned = true;
+    game.currentGhost = ghost;
+}
+
+void GhostSpawn::ambientStep(double dt) {
+    if (soundPlaying || !distance) {
+        soundTime -= dt;
+        return;
+    }
+    if (soundTime > 0) {
+        soundTime -= dt;
+        return;
+    }
+    if (!(*distance < SOUND_DISTANCE)) return;
+    Game* game = Game::current;
+    if (!game) return;
+    const int n = int(std::floor(platform::Lib::random() * 6)) + 1;
+    currentSound = game->playSound("assets/sound/ghost_" + std::to_string(n) + ".ogg", std::nullopt, std::nullopt,
+                                   getSoundTransform());
+    // Without a channel there is nothing to wait for: the spawn point stays free to
+    // voice again once soundTime has run down.
+    soundPlaying = currentSound != nullptr;
+    listenForEnd();
+    soundTime = platform::Lib::random() * 10 + 5;
+}
+
+void GhostSpawn::listenForEnd() {
+    if (!currentSound) return;
+    std::weak_ptr<raycaster::Sprite> self = weak_from_this();
+    _voiceEnded = platform::listener([self](platform::Event& e) {
+        auto spawn = std::static_pointer_cast<GhostSpawn>(self.lock());
+        if (!spawn || spawn->currentSound.get() != e.target()) return;
+        spawn->currentSound = nullptr;
+        spawn->soundPlaying = false;
+    });
+    currentSound->addEventListener(platform::Event::SOUND_COMPLETE, _voiceEnded);
+}
+
+void GhostSpawn::soundResumed(const SoundReplacement& replacement) {
+    if (!currentSound || replacement.paused != currentSound) return;
+    currentSound->removeEventListener(platform::Event::SOUND_COMPLETE, _voiceEnded);
+    currentSound = replacement.resumed;
+    soundPlaying = currentSound != nullptr;
+    listenForEnd();
+}
+
+}  // namespace game::obj

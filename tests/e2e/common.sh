@@ -1,0 +1,44 @@
+# Shared by the end-to-end scripts, sourced inside xvfb-run: starting and stopping the
+# real game in its window, screenshots and their pixels. Needs $game (a run folder
+# copy) and $work (a scratch folder).
+
+fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
+
+# Starts ./Quendrix in $game with the given options; sets $pid and $wid. Waits for the
+# window, then for a drawn frame (a screenshot that is not one colour).
+start_game() {  # args: log file, options...
+  local log=$1; shift
+  (cd "$game" && exec ./Quendrix "$@") >"$log" 2>&1 &
+  pid=$!
+  wid=""
+  for _ in $(seq 1 200); do
+    wid=$(xdotool search --onlyvisible --name '^Quendrix$' 2>/dev/null | head -1 || true)
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the game ended early: $(cat "$log")"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no window titled Quendrix"
+  for _ in $(seq 1 100); do
+    import -window "$wid" "$work/started.png" 2>/dev/null &&
+      [ "$(convert "$work/started.png" -format "%k" info:)" -gt 1 ] && return 0
+    sleep 0.1
+  done
+  fail "the window shows nothing"
+}
+size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+stop_game() {  # args: log file
+  local log=$1
+  kill -TERM "$pid"
+  local code=0
+  wait "$pid" || code=$?
+  [ "$code" = 0 ] || { tail -40 "$log" >&2; fail "exit code $code after SIGTERM, want 0"; }
+}
+focus() { xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"; }
+shot() { import -window "$wid" "$1"; }  # args: file
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }  # args: file, x, y
+# The 32 x 32 logical picture of a 320 x 320 picture, one "x y r g b" line a pixel
+# (each logical pixel is a 10 x 10 block of one colour, so the average is that colour).
+logical_txt() { awk -F'[ ,:()]+' 'NR > 1 { print $1, $2, $3, $4, $5 }'; }
+logical() { convert "$1" -scale 32x32! -depth 8 txt:- | logical_txt; }  # args: file
+# A screenshot into file, and its logical picture on standard output, in one go.
+shot_logical() { import -window "$wid" -write "$1" -scale 32x32! -depth 8 txt:- | logical_txt; }  # args: file

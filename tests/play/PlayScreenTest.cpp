@@ -1,0 +1,279 @@
+// The play screen on the fake clock: steps and their sounds, input (the lay-bomb
+// control by input mode, running, pausing), and the operations the world calls (chase
+// music, coin meter, camera shake, the end of the game).
+#include <cmath>
+
+#include "code/Survived.h"
+#include "code/game/obj/Bomb.h"
+#include "code/game/obj/BombPreview.h"
+#include "code/menu/Pause.h"
+#include "platform/Gamepad.h"
+#include "platform/Keyboard.h"
+#include "tests/play/PlayFixture.h"
+
+namespace game::test {
+namespace {
+
+constexpr int32_t KEY_W = platform::Keyboard::W, KEY_D = platform::Keyboard::D, KEY_SPACE = platform::Keyboard::SPACE,
+                  KEY_ESCAPE = platform::Keyboard::ESCAPE, KEY_SHIFT = platform::Keyboard::LEFT_SHIFT;
+constexpr int32_t BUTTON_A = platform::GamepadButton::A, BUTTON_START = platform::GamepadButton::START,
+                  BUTTON_RIGHT_SHOULDER = platform::GamepadButton::RIGHT_SHOULDER;
+const std::vector<std::string> CORRIDOR = {
+    "##########",
+    "#P.......#",
+    "##########",
+};
+const std::vector<std::string> ROOM = {
+    "#######",
+    "#.....#",
+    "#..P..#",
+    "#.....#",
+    "#######",
+};
+
+using PlayScreen = PlayTest;
+
+TEST_F(PlayScreen, StepSoundsAlternateAtEveryPointEightCellsWalked) {
+    play(CORRIDOR);
+    keyDown(KEY_W);
+    frame();
+    EXPECT_EQ(game->rc->camera.position->x, 1.5) << "the first frame has no view direction yet";
+    std::vector<Started> steps;
+    int mostInOneFrame = 0;
+    for (int i = 0; i < 110; ++i) {
+        auto now = soundsDuring([&] { frame(); });
+        mostInOneFrame = std::max(mostInOneFrame, int(now.size()));
+        steps.insert(steps.end(), now.begin(), now.end());
+    }
+    ASSERT_EQ(steps.size(), 3u) << "about 2.6 cells walked";
+    const char* names[] = {"assets/sound/step_1.ogg", "assets/sound/step_2.ogg", "assets/sound/step_1.ogg"};
+    const double pans[] = {-0.2, 0.2, -0.2};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(steps[i].name, names[i]) << i;
+        EXPECT_EQ(steps[i].channel->soundTransform(), platform::SoundTransform(1.0, pans[i])) << i;
+    }
+    EXPECT_EQ(mostInOneFrame, 1);
+}
+
+TEST_F(PlayScreen, OneStepSoundAFrameAndTheRestIsDropped) {
+    play(CORRIDOR);
+    keyDown(KEY_W);
+    keyDown(KEY_SHIFT);
+    frame();
+    auto sounds = soundsDuring([&] { game->update(0.8); });  // 2.1 cells running
+    EXPECT_NEAR(game->rc->camera.position->x, 1.5 + 0.8 * Game::RUN_SPEED * 0.8391, 0.01);
+    EXPECT_EQ(count(sounds, "assets/sound/step_1.ogg"), 1u);
+    EXPECT_EQ(game->cameraTraveledDistance, 0.0);
+    EXPECT_EQ(game->stepAlt, 2);
+}
+
+TEST_F(PlayScreen, WalkingIntoAWallCountsOnlyWhatMoved) {
+    play({"####", "#P.#", "####"});
+    keyDown(KEY_W);
+    frames(80);  // reaches the wall (x = 2.7) after 1.2 cells
+    EXPECT_NEAR(game->rc->camera.position->x, 2.7, 1e-9);
+    const double walked = game->cameraTraveledDistance;
+    frames(125);  // two more seconds against the wall: 3 cells if nothing stopped it
+    EXPECT_LT(game->cameraTraveledDistance - walked, 0.1);
+    EXPECT_EQ(game->stepAlt, 2) << "one step sound only";
+}
+
+TEST_F(PlayScreen, TheLayBombControlFollowsTheInputMode) {
+    // (mode, the control released, the other one held): a bomb or not.
+    struct Case {
+        const char* name;
+        bool gamepad;
+        bool releaseSpace;  // else button A
+        bool holdSpace, holdA;
+        bool bomb;
+    } cases[] = {
+        {"keyboard: Space released", false, true, true, false, true},
+        {"keyboard: A released while Space is held", false, false, true, true, true},
+        {"keyboard: A released, Space not held", false, false, false, true, false},
+        {"gamepad: A released", true, false, false, true, true},
+        {"gamepad: Space released while A is held", true, true, true, true, true},
+        {"gamepad: Space released, A not held", true, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        play(ROOM);
+        frames(2);
+        if (c.holdSpace) keyDown(KEY_SPACE);
+        if (c.holdA) root->onGamepadButtonDown(BUTTON_A);
+        if (c.gamepad) root->onGamepadAxisMove(platform::GamepadAxis::RIGHT_Y, 0.0);  // any stick event sets the mode
+        ASSERT_EQ(game->inputMode, c.gamepad ? InputMode::GAMEPAD : InputMode::KEYBOARD) << c.name;
+        if (c.releaseSpace)
+            keyUp(KEY_SPACE);
+        else
+            root->onGamepadButtonUp(BUTTON_A);
+        EXPECT_EQ(spritesOf<obj::Bomb>().size(), c.bomb ? 1u : 0u) << c.name;
+    }
+}
+
+TEST_F(PlayScreen, TheBombGoesAheadOrIntoTheCameraCell) {
+    play(ROOM);  // facing +x from (3.5, 2.5)
+    frame();
+    keyDown(KEY_SPACE);
+    frame();
+    EXPECT_TRUE(game->bombPreviewSprite->visible);
+    EXPECT_EQ(game->bombPreviewSprite->x, 4.5);
+    EXPECT_EQ(game->bombPreviewSprite->y, 2.5);
+    keyUp(KEY_SPACE);
+    frame();
+    ASSERT_EQ(spritesOf<obj::Bomb>().size(), 1u);
+    EXPECT_FALSE(game->bombPreviewSprite->visible);
+
+    // Against the wall the cell ahead blocks: the camera's own cell.
+    game->rc->camera.position->x = 5.6;
+    keyDown(KEY_SPACE);
+    frame();
+    EXPECT_EQ(game->bombPreviewSprite->x, 5.5);
+    keyUp(KEY_SPACE);
+    EXPECT_EQ(spritesOf<obj::Bomb>().back()->x, 5.5);
+}
+
+TEST_F(PlayScreen, ShiftOrTheRightShoulderRunInEitherMode) {
+    // One frame of sideways motion: 1.8 cells a second walking, 3.2 running.
+    struct Case {
+        const char* name;
+        bool gamepad, shift, shoulder;
+        double speed;
+    } cases[] = {
+        {"keys", false, false, false, Game::MOVE_SPEED},
+        {"keys and Shift", false, true, false, Game::RUN_SPEED},
+        {"keys and the right shoulder", false, false, true, Game::RUN_SPEED},
+        {"stick and Shift", true, true, false, Game::RUN_SPEED},
+        {"stick and the right shoulder", true, false, true, Game::RUN_SPEED},
+    };
+    for (const Case& c : cases) {
+        play(ROOM);
+        frame();
+        if (c.shift) keyDown(KEY_SHIFT);
+        if (c.shoulder) root->onGamepadButtonDown(BUTTON_RIGHT_SHOULDER);
+        if (c.gamepad)
+            root->onGamepadAxisMove(platform::GamepadAxis::LEFT_X, 1.0);
+        else
+            keyDown(KEY_D);
+        const platform::Point before = *game->rc->camera.position;
+        frame(100);
+        const platform::Point after = *game->rc->camera.position;
+        EXPECT_NEAR(std::hypot(after.x - before.x, after.y - before.y), 0.1 * c.speed, 1e-9) << c.name;
+        EXPECT_GT(after.y, before.y) << c.name << ": D moves to the right of the picture (+y facing +x)";
+    }
+}
+
+TEST_F(PlayScreen, EscapeAndStartOpenThePauseScreenUnrecorded) {
+    play(ROOM);
+    frame();
+    keyDown(KEY_W);
+    keyDown(KEY_ESCAPE);
+    auto pause = std::dynamic_pointer_cast<menu::Pause>(root->currentState());
+    ASSERT_TRUE(pause);
+    EXPECT_EQ(pause->backTo, game);
+    EXPECT_FALSE(game->inputKeys.count(KEY_ESCAPE));
+    keyUp(KEY_W);  // released while away: still held on the play screen
+    keyDown(KEY_ESCAPE);
+    EXPECT_EQ(root->currentState(), game);
+    EXPECT_EQ(game->keyMovementY(), 1.0);
+
+    root->onGamepadButtonDown(BUTTON_START);
+    ASSERT_TRUE(std::dynamic_pointer_cast<menu::Pause>(root->currentState()));
+    EXPECT_FALSE(game->gamepadButtons.count(BUTTON_START));
+    root->onGamepadButtonDown(BUTTON_START);
+    EXPECT_EQ(root->currentState(), game);
+}
+
+TEST_F(PlayScreen, ChaseMusicStartsOnceAndAnIdleEndChangesNothing) {
+    play(ROOM);
+    frame();
+    auto ambience = game->ambientSound;
+    ASSERT_TRUE(ambience);
+    game->endChase();
+    EXPECT_EQ(game->ambientSound, ambience);
+    EXPECT_FALSE(game->chaseEndTime);
+
+    auto sounds = soundsDuring([&] {
+        game->startChase();
+        game->startChase();
+    });
+    EXPECT_EQ(count(sounds, "assets/sound/piano_hit.ogg"), 1u);
+    EXPECT_EQ(count(sounds, "assets/sound/chase_music.ogg"), 1u);
+    EXPECT_FALSE(ambience->playing());
+    EXPECT_EQ(game->chasingSound->soundTransform().volume, 0.0);
+    frames(70);
+    EXPECT_EQ(game->chasingSound->soundTransform().volume, 1.0) << "faded in over a second";
+
+    auto chase = game->chasingSound;
+    sounds = soundsDuring([&] { game->endChase(); });
+    EXPECT_EQ(count(sounds, "assets/sound/ambience.ogg"), 1u);
+    EXPECT_FALSE(game->chaseEndTime) << "no ghost, no end time";
+    frames(100);
+    EXPECT_TRUE(chase->playing());
+    EXPECT_LT(chase->soundTransform().volume, 0.1);
+    frames(100);
+    EXPECT_FALSE(chase->playing()) << "stopped after its three-second fade";
+}
+
+TEST_F(PlayScreen, TheCoinMeterGrowsByThirdsAndHoldsWithinItsRow) {
+    play({"#######", "#Pccc.#", "#######"});
+    auto yellow = [&] {
+        int n = 0;
+        for (int x = 0; x < 32; ++x) n += game->coinsHud->bitmapData()->getPixel32(x, 0) == 0xFFFFFF00;
+        return n;
+    };
+    EXPECT_EQ(yellow(), 0);
+    const int want[] = {10, 21, 32};
+    for (int i = 0; i < 3; ++i) {
+        game->map->collectedCoins = i + 1;
+        game->updateCoinsHUD();
+        EXPECT_EQ(yellow(), want[i]) << i + 1 << " coins";
+    }
+    EXPECT_EQ(game->coinsHud->alpha(), 0.5);
+}
+
+TEST_F(PlayScreen, AShakeSwingsAroundTheRestOffsetAndEndsThere) {
+    play(ROOM);
+    frame();
+    game->shake(1.0, 1.0);
+    int moved = 0;
+    for (int i = 0; i < 62; ++i) {
+        frame();
+        const double x = game->rc->x(), y = game->rc->y();
+        EXPECT_TRUE(x >= -12 && x <= 4 && y >= -12 && y <= 4) << i << ": " << x << ", " << y;
+        moved += x != -4 || y != -4;
+    }
+    EXPECT_GT(moved, 30);
+    frame();  // 63 frames: a second has passed
+    EXPECT_EQ(game->rc->x(), -4);
+    EXPECT_EQ(game->rc->y(), -4);
+
+    // A shake started during another replaces it with a full time.
+    game->shake(1.0, 1.0);
+    frames(30);
+    game->shake(1.0, 1.0);
+    int movedLate = 0;
+    for (int i = 0; i < 62; ++i) {
+        frame();
+        if (i >= 33) movedLate += game->rc->x() != -4 || game->rc->y() != -4;
+    }
+    EXPECT_GT(movedLate, 0) << "still shaking after the first shake would have ended";
+    frame();
+    EXPECT_EQ(game->rc->x(), -4);
+    EXPECT_EQ(game->rc->y(), -4);
+}
+
+TEST_F(PlayScreen, TheSurvivedScreenFollowsFiveSecondsAfterTheEnd) {
+    play(ROOM);
+    frame();
+    game->end();
+    EXPECT_FALSE(game->canSpawnGhost);
+    frames(150);  // 2.4 s: the fade has begun
+    EXPECT_LT(game->alpha(), 1.0);
+    EXPECT_EQ(root->currentState(), game);
+    frames(150);  // 4.8 s
+    EXPECT_EQ(root->currentState(), game);
+    frames(20);  // 5.12 s
+    EXPECT_TRUE(std::dynamic_pointer_cast<Survived>(root->currentState()));
+}
+
+}  // namespace
+}  // namespace game::test
