@@ -40,5 +40,5 @@ pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }  # args: file, x, y
 # (each logical pixel is a 10 x 10 block of one colour, so the average is that colour).
 logical_txt() { awk -F'[ ,:()]+' 'NR > 1 { print $1, $2, $3, $4, $5 }'; }
 logical() { convert "$1" -scale 32x32! -depth 8 txt:- | logical_txt; }  # args: file
-# A screenshot into file, and its logical picture on standard output, in one go.
-shot_logical() { import -window "$wid" -write "$1" -scale 32x32! -depth 8 txt:- | logical_txt; }  # args: file
+# A screenshot into file, and its logical picture on standard output.
+shot_logical() { import -window "$wid" "$1" && logical "$1"; }  # args: file
