@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Benchmarks of the running game (by hand; figures on stdout):
-#   - the frame loop at 60 fps on a still screen (the demo screen): the game
-#     process's share of one core in steady state (the CPU time of all its threads
+#   - the frame loop at 60 fps on the play screen (the first screen), standing still
+#     and walking (a scripted gamepad, QX_PAD_COMMANDS, holds the left stick forward
+#     and the right stick turning, so the camera walks in circles round the start
+#     room): the game process's share of one core in steady state (the CPU time of all its threads
 #     from /proc/PID/task/*/schedstat, in nanoseconds: the clock-tick counts of
 #     /proc/PID/stat are sampled and too coarse for 1 %; over a window that starts
 #     after start-up), headless (SDL's dummy video and audio drivers) and
@@ -29,8 +31,9 @@ else echo '{"name": "default", "assets": []}' > "$game/manifest/default.json"; f
 cat > "$work/probe.sh" <<'PROBE'
 #!/usr/bin/env bash
 set -euo pipefail
-game=$1; seconds=$2
+game=$1; seconds=$2; pad=${3:-}
 cd "$game"
+[ -n "$pad" ] && export QX_PAD_COMMANDS=$pad
 QX_EXIT_AFTER_FRAMES=$(( (seconds + 4) * 60 )) SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} ./Quendrix >/dev/null 2>&1 &
 pid=$!
 # "thread-id nanoseconds" for each thread; a thread started within the window counts from 0.
@@ -50,13 +53,21 @@ chmod +x "$work/probe.sh"
 share() { awk '{ printf "%.2f", $1 / 1e9 * 100 / $2 }' <<<"$1"; }
 mb() { awk -v f="$2" '{ printf "%.1f", $f / 1024 }' <<<"$1"; }
 
-echo "frame loop at 60 fps, still screen, ${seconds} s steady state:"
-h=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "$work/probe.sh" "$game" "$seconds")
-echo "  headless:   $(share "$h") % of one core (goal < 1 %)"
-if command -v xvfb-run >/dev/null; then
-  x=$(xvfb-run -a -s "-screen 0 1024x768x24" "$work/probe.sh" "$game" "$seconds")
-  echo "  under Xvfb: $(share "$x") % of one core (goal < 5 %); presenting to X: $(awk -v a="$(share "$x")" -v b="$(share "$h")" 'BEGIN { printf "%.2f", a - b }') points of it"
-fi
+# The walk: forward at full stick, turning at 0.4 (one turn in about 5 s).
+printf 'axis 1 -1\naxis 2 0.4\n' > "$work/walk.pad"
+for mode in standing walking; do
+  pad=""; [ "$mode" = walking ] && pad="$work/walk.pad"
+  echo "frame loop at 60 fps on the play screen, $mode, ${seconds} s steady state:"
+  h=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "$work/probe.sh" "$game" "$seconds" "$pad")
+  echo "  headless:   $(share "$h") % of one core (goal < 1 %)"
+  [ "$mode" = standing ] && hs=$h
+  if command -v xvfb-run >/dev/null; then
+    x=$(xvfb-run -a -s "-screen 0 1024x768x24" "$work/probe.sh" "$game" "$seconds" "$pad")
+    echo "  under Xvfb: $(share "$x") % of one core (goal < 4 %); presenting to X: $(awk -v a="$(share "$x")" -v b="$(share "$h")" 'BEGIN { printf "%.2f", a - b }') points of it"
+    [ "$mode" = standing ] && xs=$x
+  fi
+done
+h=$hs; x=${xs:-}
 
 best=""
 for _ in 1 2 3 4 5; do

@@ -2,6 +2,7 @@
 // enterFrame broadcast.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,4 +142,21 @@ TEST(Event, ListenerMayReleaseItsOwnDispatcher) {
     holder->dispatchEvent(Event("x"));
     EXPECT_TRUE(ran);
     EXPECT_TRUE(weak.expired());
+}
+
+// A static that holds a listening display object is destroyed at exit after the
+// dispatchers' registry was made, and so, as statics end in reverse order, after the
+// registry's own end if it had one: the dispatcher still looks itself up on the way out.
+// Run in a process of its own, which must end cleanly (under the sanitizers a read of
+// the freed registry aborts it).
+TEST(EventDeathTest, ADispatcherHeldByAStaticEndsCleanlyAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::shared_ptr<Sprite> held;  // made before the registry
+            held = std::make_shared<Sprite>();
+            held->addEventListener(Event::ENTER_FRAME, listener([](Event&) {}));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
