@@ -132,7 +132,8 @@ net::awaitable<void> httpSession(tcp::socket socket, size_t context, std::shared
             // (and its read buffer and timer) goes away.
             tcp::socket player = stream.release_socket();
             auto executor = player.get_executor();
-            net::co_spawn(executor, playerSession(std::move(player), context, parser.release(), shared),
+            net::co_spawn(executor, playerSession(std::move(player), context, parser.release(), shared,
+                                                       std::chrono::steady_clock::now()),
                           net::detached);
             co_return;
         }

@@ -28,6 +28,8 @@ void unlist(std::vector<std::shared_ptr<Room>>& list, Room& room, std::ptrdiff_t
 
 }  // namespace
 
+LobbyStats::LobbyStats() : joinHold(20000, std::chrono::microseconds(1)) {}
+
 Lobby::Lobby(unsigned schedulerThreads)
     : _scheduler(schedulerThreads,
                  RoomEvents{[this](const std::shared_ptr<Room>& room) { roomFinished(room); },
@@ -38,6 +40,15 @@ std::shared_ptr<Room> Lobby::join(const std::shared_ptr<Player>& player, Clock::
     bool isNew = false;
     {
         std::lock_guard roomsLock(_roomsLock);
+        const auto locked = Clock::now();
+        struct Held {  // counts the hold however the block is left
+            LobbyStats& stats;
+            Clock::time_point since;
+            ~Held() {
+                ++stats.joins;
+                stats.joinHold.add(Clock::now() - since);
+            }
+        } held{_stats, locked};
         applyLater();
         std::unique_lock<std::mutex> roomLock;
         std::vector<int64_t> colors;
@@ -50,6 +61,7 @@ std::shared_ptr<Room> Lobby::join(const std::shared_ptr<Player>& player, Clock::
             swapOpen(i, i + static_cast<size_t>(randomBelow(static_cast<int64_t>(_open.size() - i))));
             std::shared_ptr<Room> room = _open[i];
             std::unique_lock lock(room->Lock);
+            ++_stats.roomsExamined;
             bool candidate = !room->IsClosed && static_cast<int64_t>(room->Players.size()) < room->MaxPlayers &&
                              now - room->CreatedAt < MAX_ROOM_AGE;
             if (!candidate) {
@@ -122,6 +134,13 @@ void Lobby::markOver(const std::shared_ptr<Room>& room, Player& player) {
         player.GameOver = true;
     }
     _scheduler.wake(room);
+}
+
+LobbyStats Lobby::stats(bool reset) {
+    std::lock_guard lock(_roomsLock);
+    LobbyStats out = _stats;
+    if (reset) _stats = LobbyStats();
+    return out;
 }
 
 std::vector<std::shared_ptr<Room>> Lobby::roomsSnapshot() {

@@ -14,6 +14,14 @@
 
 namespace wendle {
 
+// The benchmark's figures of joining.
+struct LobbyStats {
+    LobbyStats();
+    uint64_t joins = 0;
+    uint64_t roomsExamined = 0;  // rooms whose lock a join took
+    TimeHistogram joinHold;      // how long each join held roomsLock
+};
+
 class Lobby {
 public:
     // schedulerThreads: how many threads tick the rooms.
@@ -33,6 +41,7 @@ public:
     // A copy of the list, for tests and figures.
     std::vector<std::shared_ptr<Room>> roomsSnapshot();
     RoomScheduler& scheduler() { return _scheduler; }
+    LobbyStats stats(bool reset);
 
 private:
     // On a scheduler thread, which never waits for roomsLock: what cannot be done
@@ -58,6 +67,7 @@ private:
     };
     std::mutex _laterLock;
     Later _later;
+    LobbyStats _stats;  // guarded by roomsLock
     RoomScheduler _scheduler;  // last: its threads stop before the lists go
 };
 

@@ -32,10 +32,22 @@ void startStatsThread(wendle::Lobby& lobby) {
             int sig = 0;
             if (sigwait(&set, &sig) != 0) return;
             auto s = lobby.scheduler().stats();
+            auto j = lobby.stats(true);
+            auto n = wendle::netStats(true);
             size_t rooms = lobby.roomsSnapshot().size();
-            std::fprintf(stderr, "stats: rooms=%zu ticks=%llu passes=%llu lateness_p50_ms=%.2f lateness_p99_ms=%.2f\n",
+            std::fprintf(stderr,
+                         "stats: rooms=%zu ticks=%llu passes=%llu lateness_p50_ms=%.2f lateness_p99_ms=%.2f"
+                         " tick_hold_p99_ms=%.3f tick_hold_max_ms=%.3f joins=%llu rooms_examined_per_join=%.2f"
+                         " join_hold_p50_ms=%.3f join_hold_p99_ms=%.3f join_hold_max_ms=%.3f"
+                         " handover_delay_p99_ms=%.3f handover_delay_max_ms=%.3f"
+                         " request_to_joined_p99_ms=%.2f request_to_joined_max_ms=%.2f\n",
                          rooms, static_cast<unsigned long long>(s.ticks), static_cast<unsigned long long>(s.passes),
-                         s.latenessPercentileMs(50), s.latenessPercentileMs(99));
+                         s.lateness.percentileMs(50), s.lateness.percentileMs(99), s.tickHold.percentileMs(99),
+                         s.tickHold.maxMs(), static_cast<unsigned long long>(j.joins),
+                         j.joins ? static_cast<double>(j.roomsExamined) / static_cast<double>(j.joins) : 0.0,
+                         j.joinHold.percentileMs(50), j.joinHold.percentileMs(99), j.joinHold.maxMs(),
+                         n.handOverDelay.percentileMs(99), n.handOverDelay.maxMs(), n.requestToJoined.percentileMs(99),
+                         n.requestToJoined.maxMs());
             lobby.scheduler().resetStats();
         }
     }).detach();

@@ -24,7 +24,10 @@ int64_t wallClockMs() {
 
 namespace {
 thread_local bool tSchedulerThread = false;
-constexpr size_t LATENESS_BUCKETS = 2000;  // 10 us each: up to 20 ms, then the last bucket
+// Lateness in 10 us buckets up to 20 ms, a tick's hold of the room's lock in 1 us
+// buckets up to 20 ms; the last bucket holds the rest.
+TimeHistogram latenessHistogram() { return TimeHistogram(2000, std::chrono::microseconds(10)); }
+TimeHistogram tickHoldHistogram() { return TimeHistogram(20000, std::chrono::microseconds(1)); }
 // A thread that has fallen behind still rests this long before its next pass, so
 // that at real-time priority it never takes a whole core from the network threads.
 constexpr auto MIN_REST = std::chrono::microseconds(100);
@@ -42,18 +45,7 @@ void preferRealTime() {
 
 bool onSchedulerThread() { return tSchedulerThread; }
 
-double SchedulerStats::latenessPercentileMs(double p) const {
-    uint64_t total = 0;
-    for (uint64_t n : latenessBuckets) total += n;
-    if (total == 0) return 0.0;
-    uint64_t want = static_cast<uint64_t>(p / 100.0 * static_cast<double>(total));
-    uint64_t seen = 0;
-    for (size_t i = 0; i < latenessBuckets.size(); ++i) {
-        seen += latenessBuckets[i];
-        if (seen > want) return static_cast<double>(i + 1) * 0.01;
-    }
-    return static_cast<double>(latenessBuckets.size()) * 0.01;
-}
+SchedulerStats::SchedulerStats() : lateness(latenessHistogram()), tickHold(tickHoldHistogram()) {}
 
 void TickQueue::add(std::shared_ptr<Room> room) { _added.push_back(std::move(room)); }
 
@@ -107,8 +99,7 @@ struct RoomScheduler::Shard {
     bool sleeping = false;  // waiting past the next pass: a wake must notify
     TickQueue queue;        // shard thread only
     std::thread thread;
-    uint64_t ticks = 0, passes = 0;
-    std::vector<uint64_t> buckets = std::vector<uint64_t>(LATENESS_BUCKETS, 0);
+    SchedulerStats stats;
 };
 
 RoomScheduler::RoomScheduler(unsigned threads, RoomEvents events) : _events(std::move(events)) {
@@ -162,7 +153,8 @@ void RoomScheduler::run(Shard& shard) {
     preferRealTime();
     auto nominal = steady_clock::now();  // when the coming pass is meant to start
     std::vector<std::shared_ptr<Room>> woken, toTick, busy, finished, freed;
-    std::vector<uint64_t> localBuckets(LATENESS_BUCKETS, 0);
+    // This pass's (lateness, lock hold) of each tick, added to the stats at its end.
+    std::vector<std::pair<steady_clock::duration, steady_clock::duration>> samples;
     while (!_stopping) {
         nominal += milliseconds(1);
         auto before = steady_clock::now();
@@ -225,14 +217,13 @@ void RoomScheduler::run(Shard& shard) {
                 shard.queue.putBack(room);
                 return true;
             }
-            auto late = duration_cast<microseconds>(steady_clock::now() - nominal).count();
-            size_t bucket = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(late, 0) / 10), LATENESS_BUCKETS - 1);
-            ++localBuckets[bucket];
+            const auto started = steady_clock::now();
             ++ticked;
             if (room->isRunning()) room->tick(now);
             const bool running = room->isRunning();
             const bool spaceFreed = std::exchange(room->spaceFreed, false);
             lock.unlock();
+            samples.emplace_back(started - nominal, steady_clock::now() - started);
             shard.queue.ticked(room, now, running);
             if (!running)
                 finished.push_back(room);
@@ -262,25 +253,24 @@ void RoomScheduler::run(Shard& shard) {
         finished.clear();
 
         std::lock_guard lock(shard.lock);
-        ++shard.passes;
-        if (ticked) {
-            shard.ticks += ticked;
-            for (size_t i = 0; i < LATENESS_BUCKETS; ++i) {
-                shard.buckets[i] += localBuckets[i];
-                localBuckets[i] = 0;
-            }
+        ++shard.stats.passes;
+        shard.stats.ticks += ticked;
+        for (const auto& [late, hold] : samples) {
+            shard.stats.lateness.add(late);
+            shard.stats.tickHold.add(hold);
         }
+        samples.clear();
     }
 }
 
 SchedulerStats RoomScheduler::stats() const {
     SchedulerStats out;
-    out.latenessBuckets.assign(LATENESS_BUCKETS, 0);
     for (const auto& shard : _shards) {
         std::lock_guard lock(shard->lock);
-        out.ticks += shard->ticks;
-        out.passes += shard->passes;
-        for (size_t i = 0; i < LATENESS_BUCKETS; ++i) out.latenessBuckets[i] += shard->buckets[i];
+        out.ticks += shard->stats.ticks;
+        out.passes += shard->stats.passes;
+        out.lateness.merge(shard->stats.lateness);
+        out.tickHold.merge(shard->stats.tickHold);
     }
     return out;
 }
@@ -288,8 +278,9 @@ SchedulerStats RoomScheduler::stats() const {
 void RoomScheduler::resetStats() {
     for (auto& shard : _shards) {
         std::lock_guard lock(shard->lock);
-        shard->ticks = shard->passes = 0;
-        std::fill(shard->buckets.begin(), shard->buckets.end(), 0);
+        shard->stats.ticks = shard->stats.passes = 0;
+        shard->stats.lateness.reset();
+        shard->stats.tickHold.reset();
     }
 }
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "src/histogram.h"
+
 namespace wendle {
 
 class Room;
@@ -25,13 +27,13 @@ int64_t wallClockMs();
 // True on a thread of a RoomScheduler, that is inside a room tick or a pass hook.
 bool onSchedulerThread();
 
-// Tick lateness: how long after its due time each room tick started.
+// The benchmark's figures of the room ticks.
 struct SchedulerStats {
+    SchedulerStats();
     uint64_t ticks = 0;
     uint64_t passes = 0;
-    // Histogram of lateness in 10-microsecond buckets; the last bucket holds the rest.
-    std::vector<uint64_t> latenessBuckets;
-    double latenessPercentileMs(double p) const;
+    TimeHistogram lateness;  // how long after its pass was meant to start each tick started
+    TimeHistogram tickHold;  // how long each tick held its room's lock
 };
 
 // What a room's loop tells its owner, on a scheduler thread with no lock held.

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "src/random.h"
 #include "src/scheduler.h"
 #include "src/send_queue.h"
+#include "src/server.h"
 
 namespace wendle {
 namespace {
@@ -40,6 +43,9 @@ struct Outgoing {
     std::string message;
 };
 thread_local std::vector<std::vector<Outgoing>> tOutbox;
+
+std::mutex gStatsLock;
+NetStats gStats;
 
 class WsConnection final : public Connection, public std::enable_shared_from_this<WsConnection> {
 public:
@@ -208,14 +214,28 @@ void handOver(const Contexts& contexts) {
         std::vector<Outgoing> batch;
         batch.reserve(tOutbox[i].size());
         batch.swap(tOutbox[i]);
-        net::post(*contexts[i], [batch = std::move(batch)]() mutable {
+        net::post(*contexts[i], [batch = std::move(batch), posted = std::chrono::steady_clock::now()]() mutable {
+            {
+                std::lock_guard lock(gStatsLock);
+                gStats.handOverDelay.add(std::chrono::steady_clock::now() - posted);
+            }
             for (auto& out : batch) out.connection->enqueue(std::move(out.message));
         });
     }
 }
 
+NetStats::NetStats()
+    : handOverDelay(20000, std::chrono::microseconds(1)), requestToJoined(20000, std::chrono::microseconds(1)) {}
+
+NetStats netStats(bool reset) {
+    std::lock_guard lock(gStatsLock);
+    NetStats out = gStats;
+    if (reset) gStats = NetStats();
+    return out;
+}
+
 net::awaitable<void> playerSession(tcp::socket socket, size_t context, http::request<http::string_body> req,
-                                   std::shared_ptr<Shared> shared) {
+                                   std::shared_ptr<Shared> shared, std::chrono::steady_clock::time_point requested) {
     std::optional<std::string_view> origin = headerValue(req, "Origin");
     if (!originAllowed(origin, std::string_view(req[http::field::host]))) {
         http::response<http::string_body> res{http::status::forbidden, req.version()};
@@ -249,6 +269,10 @@ net::awaitable<void> playerSession(tcp::socket socket, size_t context, http::req
         logLine("join: no free spot for a snake in a new room");
         conn->close();
         co_return;
+    }
+    {
+        std::lock_guard lock(gStatsLock);
+        gStats.requestToJoined.add(std::chrono::steady_clock::now() - requested);
     }
     logLine("Player connected " + player->Id + " " + forwardedFor + " " + room->Id);
     conn->startReading(player, room, lobby, std::move(forwardedFor));

@@ -40,8 +40,10 @@ const statsLine = async (logFile) => {
   for (let i = 0; i < 50; i++) {
     await sleep(20);
     const text = fs.readFileSync(logFile, 'utf8').slice(before);
-    const m = /stats: (.*)/.exec(text);
-    if (m) return Object.fromEntries(m[1].split(' ').map((kv) => kv.split('=')));
+    // Every "...stats:" line the signal printed (an older build may print more than one).
+    const lines = [...text.matchAll(/^\w*stats: (.*)$/gm)];
+    if (lines.length && text.endsWith('\n'))
+      return Object.fromEntries(lines.flatMap((m) => m[1].split(' ').map((kv) => kv.split('='))));
   }
   return {};
 };
@@ -102,6 +104,9 @@ const probeAll = [...probeArrival, ...probeActive].sort((a, b) => a - b);
 const bulkAll = sorted(bulkRs, 'arrival').concat(sorted(bulkRs, 'active')).sort((a, b) => a - b);
 const joinMs = sorted(results, 'joinMs');
 const sum = (k) => results.reduce((s, r) => s + r[k], 0);
+const serverKeys = ['joins', 'rooms_examined_per_join', 'join_hold_p50_ms', 'join_hold_p99_ms', 'join_hold_max_ms',
+  'tick_hold_p99_ms', 'tick_hold_max_ms', 'handover_delay_p99_ms', 'handover_delay_max_ms', 'request_to_joined_p99_ms',
+  'request_to_joined_max_ms', 'finish_hold_p99_ms', 'finish_hold_max_ms'];
 const figures = {
   players: count,
   churn,
@@ -133,5 +138,9 @@ const figures = {
   rssHeldMiB: +(rssHeld / 1024).toFixed(1),
   rssActiveMiB: +(rssActive / 1024).toFixed(1),
   rssPerConnectionKB: +(((rssHeld - rss0) * 1024) / Math.max(1, connectedHeld) / 1000).toFixed(2),
+  rssTotalPerConnectionKB: +((rssHeld * 1024) / Math.max(1, connectedHeld) / 1000).toFixed(2),
+  // The server's own figures (stats build), for the arrival and for the rest.
+  server: Object.fromEntries(Object.entries(churn ? { arrival: arrivalStats, active: stats } : { active: stats })
+    .map(([phase, st]) => [phase, Object.fromEntries(serverKeys.map((k) => [k, Number(st[k])]))])),
 };
 console.log(JSON.stringify(figures));

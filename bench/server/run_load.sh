@@ -7,12 +7,14 @@
 # or room is over. Bounded: each size runs about PLAYERS*2 ms of arrival and
 # ACTIVE_S (default 30) s after it. CHURN=0: the earlier run, where players stay
 # idle 6 s after the arrival and join again only when their room closes.
+# SERVER_BIN=PATH runs another build of the stats server (to compare two versions).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build/release}
 active=${ACTIVE_S:-30}
 "$root/scripts/deps/server.sh"
-cmake --build "$build" -j2 --target wendle-server-stats >/dev/null
+server_bin=${SERVER_BIN:-$build/bench/server/wendle-server-stats}  # SERVER_BIN: another stats build, to compare
+[ -n "${SERVER_BIN:-}" ] || cmake --build "$build" -j2 --target wendle-server-stats >/dev/null
 ulimit -n 20000 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 export NODE_PATH="$root/tests/server/node_modules"
 ln -sfn "$root/tests/server/node_modules" "$root/bench/server/node_modules"
@@ -21,7 +23,7 @@ sizes=("$@")
 for players in "${sizes[@]}"; do
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
   log=$(mktemp /tmp/wendle-load-XXXXXX.log)
-  (cd "$root" && PORT=$port exec "$build/bench/server/wendle-server-stats" 2>"$log") &
+  (cd "$root" && PORT=$port exec "$server_bin" 2>"$log") &
   server=$!
   for _ in $(seq 100); do (echo > /dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
   workers=$(( players / 1250 + 1 )); [ $workers -gt 8 ] && workers=8
