@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include <pthread.h>
+
 #include "src/http_session.h"
 #include "src/lobby.h"
 #include "src/log.h"
@@ -126,14 +128,19 @@ int runServer(const ServerOptions& options, Lobby& lobby) {
         return 1;
     }
     auto shared = std::make_shared<Shared>(Shared{lobby, options.staticRootFd, options.headerLimit, options.idleLimit});
-    lobby.scheduler().setAfterPass([contexts] { handOver(*contexts); });
+    auto handOver = std::make_shared<HandOver>(contexts);
+    lobby.scheduler().setAfterPass([handOver] { handOver->deliver(); });
     error_code failure;
     net::co_spawn(*contexts->front(), acceptLoop(acceptor, *contexts, shared, failure), net::detached);
 
     std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
     for (auto& ioc : *contexts) guards.push_back(net::make_work_guard(*ioc));
     std::vector<std::thread> threads;
-    for (size_t i = 1; i < contexts->size(); ++i) threads.emplace_back([ioc = (*contexts)[i].get()] { ioc->run(); });
+    for (size_t i = 1; i < contexts->size(); ++i)
+        threads.emplace_back([ioc = (*contexts)[i].get()] {
+            pthread_setname_np(pthread_self(), "wendle-net");
+            ioc->run();
+        });
     contexts->front()->run();
     for (auto& t : threads) t.join();
     lobby.scheduler().setAfterPass({});

@@ -1,24 +1,25 @@
-// One mutex-guarded 64-bit Mersenne Twister: draws are short and rare next to a
-// tick's work, so a lock is cheaper than per-thread generators seeded apart.
+// SplitMix64 over one atomic state: every draw is a single atomic add, so no
+// thread ever waits for another to draw (a room's tick never waits for a network
+// thread that was preempted while it held a lock), and the sequence still comes
+// from one generator seeded once.
 #include "src/random.h"
 
-#include <mutex>
-#include <random>
+#include <atomic>
 
 namespace wendle {
 namespace {
-std::mutex gLock;
-std::mt19937_64 gEngine{1};
+constexpr uint64_t GAMMA = 0x9E3779B97F4A7C15ull;
+std::atomic<uint64_t> gState{1};
 }  // namespace
 
-void seedRandom(uint64_t seed) {
-    std::lock_guard lock(gLock);
-    gEngine.seed(seed);
-}
+void seedRandom(uint64_t seed) { gState.store(seed, std::memory_order_relaxed); }
 
 int64_t randomInt() {
-    std::lock_guard lock(gLock);
-    return static_cast<int64_t>(gEngine() >> 1);
+    uint64_t z = gState.fetch_add(GAMMA, std::memory_order_relaxed) + GAMMA;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<int64_t>(z >> 1);
 }
 
 int64_t randomBelow(int64_t n) { return randomInt() % n; }

@@ -38,6 +38,70 @@ void appendString(std::string& out, const std::string& s) {
 
 constexpr int64_t DUE_AFTER_MS = 1000;  // a message is due when the last is older than this
 
+// The room part from any list of records with the wire fields of a player;
+// `player` gives the record of a list entry.
+template <class Players, class Get>
+std::string encodeRoomFields(const std::string& id, const std::vector<RoomItem>& items, int64_t size,
+                             const Players& players, Get player, int64_t maxPlayers, bool isClosed) {
+    std::string out;
+    out.reserve(256 + items.size() * 16 + players.size() * 256);
+    out += "{\"id\":";
+    appendString(out, id);
+    out += ",\"items\":[";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out.push_back(',');
+        out += "{\"i\":";
+        appendInt(out, items[i].Index);
+        out += ",\"t\":";
+        appendInt(out, items[i].Type);
+        out.push_back('}');
+    }
+    out += "],\"size\":";
+    appendInt(out, size);
+    out += ",\"players\":[";
+    for (size_t i = 0; i < players.size(); ++i) {
+        const auto& p = player(players[i]);
+        if (i) out.push_back(',');
+        out += "{\"id\":";
+        appendString(out, p.Id);
+        out += ",\"roomId\":";
+        appendString(out, p.RoomId);
+        out += ",\"color\":";
+        appendInt(out, p.Color);
+        out += ",\"speed\":";
+        appendInt(out, p.Speed);
+        out += ",\"updatedAt\":";
+        appendInt(out, p.UpdatedAt);
+        out += ",\"x\":";
+        appendInt(out, p.X);
+        out += ",\"y\":";
+        appendInt(out, p.Y);
+        out += ",\"dx\":";
+        appendInt(out, p.Dx);
+        out += ",\"dy\":";
+        appendInt(out, p.Dy);
+        out += ",\"tail\":[";
+        for (size_t j = 0; j < p.Tail.size(); ++j) {
+            if (j) out.push_back(',');
+            out += "{\"x\":";
+            appendInt(out, p.Tail[j].X);
+            out += ",\"y\":";
+            appendInt(out, p.Tail[j].Y);
+            out.push_back('}');
+        }
+        out += "],\"gameOver\":";
+        appendBool(out, p.GameOver);
+        out.push_back('}');
+    }
+    out += "],\"maxPlayers\":";
+    appendInt(out, maxPlayers);
+    out += ",\"isClosed\":";
+    appendBool(out, isClosed);
+    out.push_back('}');
+    return out;
+}
+
+
 }  // namespace
 
 std::shared_ptr<Room> NewRoom() {
@@ -197,23 +261,17 @@ void Room::SendData(int64_t currTime) {
     bool isAnyUpdated = false;
     for (const auto& p : Players) isAnyUpdated = isAnyUpdated || p->IsLastTimeUpdated;
 
-    // The items, the wire copies and the room part are made once per tick, and only
-    // when someone is due; they are taken before anyone is dropped.
+    // The items and the room part are made once per tick, and only when someone is
+    // due; they are taken before anyone is dropped.
     std::optional<std::string> encodedRoom;
     auto roomPart = [&]() -> const std::string& {
         if (!encodedRoom) {
+            // Encoded straight from the room: the text is the message's own copy
+            // of every field and tail, made without copying them first.
             UpdateItems();
-            WsDataRoom wire;
-            wire.Id = Id;
-            wire.Items = Items;
-            wire.Size = Size;
-            wire.MaxPlayers = MaxPlayers;
-            wire.IsClosed = IsClosed;
-            wire.Players.reserve(Players.size());
-            for (const auto& p : Players)
-                wire.Players.push_back(WsDataPlayer{p->Id, p->RoomId, p->Color, p->Speed, p->UpdatedAt, p->X, p->Y,
-                                                    p->Dx, p->Dy, p->Tail, p->GameOver});
-            encodedRoom = encodeRoom(wire);
+            encodedRoom = encodeRoomFields(Id, Items, Size, Players,
+                                           [](const std::shared_ptr<Player>& p) -> const Player& { return *p; },
+                                           MaxPlayers, IsClosed);
         }
         return *encodedRoom;
     };
@@ -251,63 +309,11 @@ void Room::SendData(int64_t currTime) {
     nextDueAt.store(nextDue);
 }
 
+
 std::string encodeRoom(const WsDataRoom& room) {
-    std::string out;
-    out.reserve(256 + room.Items.size() * 16 + room.Players.size() * 256);
-    out += "{\"id\":";
-    appendString(out, room.Id);
-    out += ",\"items\":[";
-    for (size_t i = 0; i < room.Items.size(); ++i) {
-        if (i) out.push_back(',');
-        out += "{\"i\":";
-        appendInt(out, room.Items[i].Index);
-        out += ",\"t\":";
-        appendInt(out, room.Items[i].Type);
-        out.push_back('}');
-    }
-    out += "],\"size\":";
-    appendInt(out, room.Size);
-    out += ",\"players\":[";
-    for (size_t i = 0; i < room.Players.size(); ++i) {
-        const WsDataPlayer& p = room.Players[i];
-        if (i) out.push_back(',');
-        out += "{\"id\":";
-        appendString(out, p.Id);
-        out += ",\"roomId\":";
-        appendString(out, p.RoomId);
-        out += ",\"color\":";
-        appendInt(out, p.Color);
-        out += ",\"speed\":";
-        appendInt(out, p.Speed);
-        out += ",\"updatedAt\":";
-        appendInt(out, p.UpdatedAt);
-        out += ",\"x\":";
-        appendInt(out, p.X);
-        out += ",\"y\":";
-        appendInt(out, p.Y);
-        out += ",\"dx\":";
-        appendInt(out, p.Dx);
-        out += ",\"dy\":";
-        appendInt(out, p.Dy);
-        out += ",\"tail\":[";
-        for (size_t j = 0; j < p.Tail.size(); ++j) {
-            if (j) out.push_back(',');
-            out += "{\"x\":";
-            appendInt(out, p.Tail[j].X);
-            out += ",\"y\":";
-            appendInt(out, p.Tail[j].Y);
-            out.push_back('}');
-        }
-        out += "],\"gameOver\":";
-        appendBool(out, p.GameOver);
-        out.push_back('}');
-    }
-    out += "],\"maxPlayers\":";
-    appendInt(out, room.MaxPlayers);
-    out += ",\"isClosed\":";
-    appendBool(out, room.IsClosed);
-    out.push_back('}');
-    return out;
+    return encodeRoomFields(room.Id, room.Items, room.Size, room.Players,
+                            [](const WsDataPlayer& p) -> const WsDataPlayer& { return p; }, room.MaxPlayers,
+                            room.IsClosed);
 }
 
 std::string encodeWsData(const WsData& data, const std::string& encodedRoom) {

@@ -46,6 +46,11 @@ public:
     // Set by anything that changes what the next tick would do (a stored turn, a
     // player over or gone, a join), so that the scheduler ticks the room at once.
     std::atomic<bool> wakeRequested{true};
+    // While the room waits in its scheduler thread's list of woken rooms: the next
+    // one in that list, and the room itself, kept alive by the list. Written by
+    // the waker that set wakeRequested, read by the thread that takes the list.
+    Room* wakeNext = nullptr;
+    std::shared_ptr<Room> wakeSelf;
     // The earliest tick time (ms) at which a tick that nobody woke can change
     // anything: a step or a message falling due. Written at the end of each tick.
     std::atomic<int64_t> nextDueAt{0};

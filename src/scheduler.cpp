@@ -93,10 +93,13 @@ std::optional<int64_t> TickQueue::nextDue() {
 }
 
 struct RoomScheduler::Shard {
-    std::mutex lock;  // guards incoming, sleeping and the stats
+    // The woken rooms, a stack linked through Room::wakeNext: a wake pushes with
+    // one compare-and-swap and never waits for the shard thread.
+    std::atomic<Room*> incoming{nullptr};
+    // Waiting past the next pass: a wake must notify. Set and cleared under lock.
+    std::atomic<bool> sleeping{false};
+    std::mutex lock;  // guards the condition variable's waits and the stats
     std::condition_variable wakeUp;
-    std::vector<std::shared_ptr<Room>> incoming;
-    bool sleeping = false;  // waiting past the next pass: a wake must notify
     TickQueue queue;        // shard thread only
     std::thread thread;
     SchedulerStats stats;
@@ -116,8 +119,29 @@ void RoomScheduler::stop() {
         std::lock_guard lock(shard->lock);
         shard->wakeUp.notify_one();
     }
-    for (auto& shard : _shards)
+    for (auto& shard : _shards) {
         if (shard->thread.joinable()) shard->thread.join();
+        // Rooms still listed as woken hold themselves: let them go.
+        for (Room* room = shard->incoming.exchange(nullptr); room;) {
+            Room* next = room->wakeNext;
+            room->wakeSelf.reset();
+            room = next;
+        }
+    }
+}
+
+void RoomScheduler::push(Shard& shard, const std::shared_ptr<Room>& room) {
+    room->wakeSelf = room;
+    Room* head = shard.incoming.load();
+    do {
+        room->wakeNext = head;
+    } while (!shard.incoming.compare_exchange_weak(head, room.get()));
+    if (shard.sleeping.load()) {
+        // Taking the lock once makes sure the thread is inside its wait (or past
+        // it); notifying after letting go spares it waking into a held lock.
+        { std::lock_guard lock(shard.lock); }
+        shard.wakeUp.notify_one();
+    }
 }
 
 void RoomScheduler::setAfterPass(std::function<void()> hook) {
@@ -131,25 +155,20 @@ void RoomScheduler::start(const std::shared_ptr<Room>& room) {
     room->schedulerShard = static_cast<int>(index);
     room->wakeRequested = true;
     logLine("Room started " + room->Id);
-    Shard& shard = *_shards[index];
-    std::lock_guard lock(shard.lock);
-    shard.incoming.push_back(room);
-    if (shard.sleeping) shard.wakeUp.notify_one();
+    push(*_shards[index], room);
 }
 
 void RoomScheduler::wake(const std::shared_ptr<Room>& room) {
     int index = room->schedulerShard;
     if (index < 0) return;  // not started: its first tick is already due
     if (room->wakeRequested.exchange(true)) return;  // already queued
-    Shard& shard = *_shards[static_cast<size_t>(index)];
-    std::lock_guard lock(shard.lock);
-    shard.incoming.push_back(room);
-    if (shard.sleeping) shard.wakeUp.notify_one();
+    push(*_shards[static_cast<size_t>(index)], room);
 }
 
 void RoomScheduler::run(Shard& shard) {
     using namespace std::chrono;
     tSchedulerThread = true;
+    pthread_setname_np(pthread_self(), "wendle-tick");
     preferRealTime();
     auto nominal = steady_clock::now();  // when the coming pass is meant to start
     std::vector<std::shared_ptr<Room>> woken, toTick, busy, finished, freed;
@@ -160,29 +179,29 @@ void RoomScheduler::run(Shard& shard) {
         auto before = steady_clock::now();
         if (nominal < before - milliseconds(2)) nominal = before;  // fell behind: do not catch up
         bool slept = false;
-        {
-            std::unique_lock lock(shard.lock);
-            if (shard.incoming.empty() && !shard.queue.hasAdded()) {
-                // Nobody woke a room: when no room falls due by the next pass,
-                // sleep until one does, or until a wake.
-                std::optional<int64_t> due = shard.queue.nextDue();
-                auto woke = [&] { return !shard.incoming.empty() || _stopping; };
-                std::optional<steady_clock::time_point> target;
-                if (due) {
-                    auto wall = system_clock::now().time_since_epoch();
-                    target = before + duration_cast<steady_clock::duration>(milliseconds(*due) - wall);
-                }
-                if (!target || *target > nominal) {
-                    shard.sleeping = true;
-                    bool byWake = true;
-                    if (target)
-                        byWake = shard.wakeUp.wait_until(lock, *target, woke);
-                    else
-                        shard.wakeUp.wait(lock, woke);
-                    shard.sleeping = false;
-                    nominal = byWake ? steady_clock::now() : *target;
-                    slept = true;
-                }
+        if (shard.incoming.load() == nullptr && !shard.queue.hasAdded()) {
+            // Nobody woke a room: when no room falls due by the next pass, sleep
+            // until one does, or until a wake. A wake pushes first and then looks
+            // at `sleeping`; this sets `sleeping` first and then looks at the
+            // list, so one of the two sees the other.
+            std::optional<int64_t> due = shard.queue.nextDue();
+            std::optional<steady_clock::time_point> target;
+            if (due) {
+                auto wall = system_clock::now().time_since_epoch();
+                target = before + duration_cast<steady_clock::duration>(milliseconds(*due) - wall);
+            }
+            if (!target || *target > nominal) {
+                auto woke = [&] { return shard.incoming.load() != nullptr || _stopping; };
+                std::unique_lock lock(shard.lock);
+                shard.sleeping = true;
+                bool byWake = true;
+                if (target)
+                    byWake = shard.wakeUp.wait_until(lock, *target, woke);
+                else
+                    shard.wakeUp.wait(lock, woke);
+                shard.sleeping = false;
+                nominal = byWake ? steady_clock::now() : *target;
+                slept = true;
             }
         }
         if (_stopping) break;
@@ -194,14 +213,14 @@ void RoomScheduler::run(Shard& shard) {
         }
 
         int64_t now = wallClockMs();
-        {
-            std::lock_guard lock(shard.lock);
-            woken.swap(shard.incoming);
+        // The stack holds the latest wake first; the queue takes them in order.
+        for (Room* room = shard.incoming.exchange(nullptr); room;) {
+            Room* next = room->wakeNext;
+            woken.push_back(std::move(room->wakeSelf));
+            room->wakeRequested = false;  // last, and before the tick: a later wake queues it again
+            room = next;
         }
-        for (auto& room : woken) {
-            room->wakeRequested = false;  // before the tick: a later wake queues it again
-            shard.queue.add(std::move(room));
-        }
+        for (auto it = woken.rbegin(); it != woken.rend(); ++it) shard.queue.add(std::move(*it));
         woken.clear();
         toTick.clear();
         shard.queue.takeDue(now, toTick);

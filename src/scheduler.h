@@ -96,6 +96,7 @@ public:
 private:
     struct Shard;
     void run(Shard& shard);
+    static void push(Shard& shard, const std::shared_ptr<Room>& room);
 
     RoomEvents _events;
     std::mutex _hookLock;

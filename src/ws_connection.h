@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "src/net.h"
 
@@ -16,7 +17,26 @@ namespace wendle {
 net::awaitable<void> playerSession(tcp::socket socket, size_t context, http::request<http::string_body> req,
                                    std::shared_ptr<Shared> shared, std::chrono::steady_clock::time_point requested);
 
-// On a scheduler thread after its pass: what the pass sent, one post per network thread.
-void handOver(const Contexts& contexts);
+// What the scheduler threads' passes sent, handed to the network threads: after
+// each pass, each network thread's share goes over in one batch.
+class HandOver {
+public:
+    // Opens one eventfd per event loop and waits on it there.
+    explicit HandOver(std::shared_ptr<const Contexts> contexts);
+    ~HandOver();
+    HandOver(const HandOver&) = delete;
+    HandOver& operator=(const HandOver&) = delete;
+
+    // On a scheduler thread after its pass.
+    void deliver();
+
+private:
+    struct Batch;
+    struct Inbox;
+    void waitForBatches(Inbox& inbox);
+
+    std::shared_ptr<const Contexts> _contexts;  // first: outlives the inboxes' descriptors
+    std::vector<std::unique_ptr<Inbox>> _inboxes;
+};
 
 }  // namespace wendle
