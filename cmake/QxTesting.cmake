@@ -6,6 +6,10 @@
 # "net" (real sockets on loopback); the sanitizer pass skips "browser".
 find_package(GTest REQUIRED)
 
+# The text of a test of the sample files that found no samples folder
+# (tests/support/Samples.h): CTest then reports the test as skipped.
+set(QX_SAMPLES_SKIPPED "sample folder missing, skipped")
+
 function(qx_add_test)
   cmake_parse_arguments(T "" "NAME;WORKING_DIRECTORY;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})

@@ -9,11 +9,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-60}
 jobs=${2:-1}
 out="$root/build/fuzz"
-# The samples sit beside the repository (../shared), or beside the worktrees folder.
-samples=${KORVEL_SAMPLES:-}
-for candidate in "$root/../shared/samples/aseprite" "$root/../../shared/samples/aseprite"; do
-  if [ -z "$samples" ] && [ -d "$candidate" ]; then samples=$candidate; fi
-done
+# The seeds: the samples folder beside the repository (../shared/samples/aseprite), or
+# KORVEL_SAMPLES.
+samples=${KORVEL_SAMPLES:-$root/../shared/samples/aseprite}
 mkdir -p "$out/corpus" "$out/findings" "$out/seeds"
 cxx=${CXX_FUZZ:-clang++}
 

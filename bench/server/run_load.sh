@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build/release}
 active=${ACTIVE_S:-30}
-"$root/scripts/deps/server.sh"
+"$root/scripts/deps/test-server.sh"
 server_bin=${SERVER_BIN:-$build/bench/server/wendle-server-stats}  # SERVER_BIN: another stats build, to compare
 [ -n "${SERVER_BIN:-}" ] || cmake --build "$build" -j2 --target wendle-server-stats >/dev/null
 ulimit -n 20000 2>/dev/null || ulimit -n "$(ulimit -Hn)"

@@ -22,6 +22,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/support/Samples.h"
+
 namespace json = boost::json;
 namespace fs = std::filesystem;
 
@@ -404,7 +406,7 @@ fs::path samplesDir() { return fs::path(KORVEL_SAMPLES_DIR); }
 
 TEST(KorvelSamples, EverySampleMatchesItsReference) {
     const fs::path dir = samplesDir();
-    if (!fs::is_directory(dir)) GTEST_SKIP() << "sample folder " << dir << " not found; sample comparison skipped";
+    QX_REQUIRE_SAMPLES(dir);
     std::vector<fs::path> refs;
     for (const auto& e : fs::recursive_directory_iterator(dir))
         if (e.path().string().ends_with(".ref.json")) refs.push_back(e.path());

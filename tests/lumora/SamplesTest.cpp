@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "lumora/Lumora.h"
+#include "tests/support/Samples.h"
 #include "tools/codeckit/Png.h"
 
 namespace lumora::test {
@@ -47,7 +48,7 @@ std::optional<codeckit::Picture> readPng(const fs::path& path) {
 class Samples : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::is_directory(SAMPLES)) GTEST_SKIP() << "no sample folder at " << SAMPLES;
+        QX_REQUIRE_SAMPLES(SAMPLES);
     }
 };
 

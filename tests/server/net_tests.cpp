@@ -422,7 +422,11 @@ TEST(BehindNginx, PlayersJoinThroughTheProxyWithTheirForwardedAddress) {
     const int port = freePort();
     const fs::path conf = site.dir.path() / "nginx";
     fs::create_directories(conf);
-    std::string c = "worker_processes 1;\nuser root;\nerror_log " + (conf / "error.log").string() +
+    // No user line: as root the workers take nginx's default user (the master opens the
+    // socket and the logs and makes the temp folders theirs), as anyone else they run as
+    // the caller. nginx is called by its path: /usr/sbin is not on every user's PATH; -e
+    // keeps it from opening the system's error log before it reads this one.
+    std::string c = "worker_processes 1;\nerror_log " + (conf / "error.log").string() +
                     ";\npid " + (conf / "nginx.pid").string() + ";\nevents { worker_connections 256; }\nhttp {\n";
     for (const char* t : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
         c += std::string("  ") + t + "_temp_path " + (conf / t).string() + ";\n";
@@ -437,7 +441,8 @@ TEST(BehindNginx, PlayersJoinThroughTheProxyWithTheirForwardedAddress) {
          "      proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;\n"
          "      proxy_read_timeout 1h;\n    }\n  }\n}\n";
     writeFile(conf / "nginx.conf", c);
-    const std::string cmd = "nginx -p '" + conf.string() + "' -c '" + (conf / "nginx.conf").string() + "'";
+    const std::string cmd = "/usr/sbin/nginx -p '" + conf.string() + "' -e '" + (conf / "error.log").string() +
+                            "' -c '" + (conf / "nginx.conf").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "nginx did not start";
     struct Stop {
         std::string pidFile;
