@@ -3,4 +3,7 @@
 
 #include "code/game/Game.h"
 
-Died::Died() : EndScreen("assets/ui/died.png", [] { return std::make_shared<game::Game>(); }) {}
+Died::Died() : EndScreen(PICTURE, 5.0, [] { return std::make_shared<game::Game>(); }) {
+    // Stopped with the screen's other sounds when the screen is left.
+    playSound(SOUND);
+}

@@ -1,9 +1,13 @@
-// The screen shown when a ghost catches the player; a confirming press starts a new game.
+// The screen shown when a ghost catches the player: the died picture fades in over
+// 5 s while the died sound plays once; a confirming press starts a new game.
 #pragma once
 
 #include "EndScreen.h"
 
 class Died : public EndScreen {
 public:
+    static constexpr const char* PICTURE = "assets/ui/died.png";
+    static constexpr const char* SOUND = "assets/sound/died.ogg";
+
     Died();
 };

@@ -5,9 +5,22 @@
 #include "RequiredAsset.h"
 #include "platform/Keyboard.h"
 
-EndScreen::EndScreen(const std::string& picture, NextScreen next) : _next(std::move(next)) {
+EndScreen::EndScreen(const std::string& picture, double fadeTime, NextScreen next)
+    : TIME(fadeTime), _next(std::move(next)) {
+    // From the asset cache: every died screen shows the same picture object.
     bmp = std::make_shared<platform::Bitmap>(requireBitmapData(picture));
     addChild(bmp);
+    bmp->setAlpha(0);
+}
+
+void EndScreen::update(double dt) {
+    if (!(t < TIME)) return;
+    bmp->setAlpha((t / TIME) * (t / TIME));
+    t += dt;
+    if (t >= TIME) {
+        bmp->setAlpha(1.0);
+        t = TIME;
+    }
 }
 
 void EndScreen::keyDown(int32_t keyCode, int32_t) {
@@ -17,6 +30,4 @@ void EndScreen::keyDown(int32_t keyCode, int32_t) {
 
 void EndScreen::gamepadButtonDown(int32_t) { leave(); }
 
-void EndScreen::leave() {
-    if (auto* root = Main::instance()) root->setState(_next());
-}
+void EndScreen::leave() { Main::instance()->setState(_next()); }

@@ -1,6 +1,6 @@
 // The survived screen; see Survived.h.
 #include "Survived.h"
 
-#include "code/game/Game.h"
+#include "code/menu/MainMenu.h"
 
-Survived::Survived() : EndScreen("assets/ui/survived.png", [] { return std::make_shared<game::Game>(); }) {}
+Survived::Survived() : EndScreen(PICTURE, 2.0, [] { return std::make_shared<menu::MainMenu>(); }) {}

@@ -1,10 +1,12 @@
-// The screen shown when every coin is collected; a confirming press starts a new game
-// (the main menu, once there is one).
+// The screen shown when every coin is collected: the survived picture fades in over
+// 2 s; a confirming press returns to the main menu.
 #pragma once
 
 #include "EndScreen.h"
 
 class Survived : public EndScreen {
 public:
+    static constexpr const char* PICTURE = "assets/ui/survived.png";
+
     Survived();
 };

@@ -7,7 +7,7 @@
 
 #include "ApplicationMain.h"
 #include "Main.h"
-#include "code/game/Game.h"
+#include "code/menu/MainMenu.h"
 #include "platform/Native.h"
 #include "platform/System.h"
 
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     std::setlocale(LC_ALL, "C");
     platform::System::setArguments(argc, argv);
-    Main::firstState = [] { return std::make_shared<game::Game>(); };
+    Main::firstState = [] { return std::make_shared<menu::MainMenu>(); };
 
     try {
         platform::installNative(platform::System::loadNative(platform::System::executableFolder()));

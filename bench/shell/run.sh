@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Benchmarks of the running game (by hand; figures on stdout):
-#   - the frame loop at 60 fps on the play screen (the first screen), standing still
-#     and walking (a scripted gamepad, QX_PAD_COMMANDS, holds the left stick forward
+#   - the frame loop at 60 fps on the main menu (the first screen: its background
+#     walks and is drawn every frame, the labels stand still), and on the play screen,
+#     standing still and walking (a scripted gamepad, QX_PAD_COMMANDS, confirms "start"
+#     and leaves the instructions with A, then, walking, holds the left stick forward
 #     and the right stick turning, so the camera walks in circles round the start
 #     room): the game process's share of one core in steady state (the CPU time of all its threads
 #     from /proc/PID/task/*/schedstat, in nanoseconds: the clock-tick counts of
@@ -53,18 +55,24 @@ chmod +x "$work/probe.sh"
 share() { awk '{ printf "%.2f", $1 / 1e9 * 100 / $2 }' <<<"$1"; }
 mb() { awk -v f="$2" '{ printf "%.1f", $f / 1024 }' <<<"$1"; }
 
-# The walk: forward at full stick, turning at 0.4 (one turn in about 5 s).
-printf 'axis 1 -1\naxis 2 0.4\n' > "$work/walk.pad"
-for mode in standing walking; do
-  pad=""; [ "$mode" = walking ] && pad="$work/walk.pad"
-  echo "frame loop at 60 fps on the play screen, $mode, ${seconds} s steady state:"
+# Into the game: A confirms "start", A leaves the instructions (one line a frame).
+printf 'button 0 1\nbutton 0 0\nbutton 0 1\nbutton 0 0\n' > "$work/play.pad"
+# The walk: then forward at full stick, turning at 0.4 (one turn in about 5 s).
+{ cat "$work/play.pad"; printf 'axis 1 -1\naxis 2 0.4\n'; } > "$work/walk.pad"
+for mode in menu standing walking; do
+  case $mode in
+    menu) pad=""; screen="the main menu" ;;
+    standing) pad="$work/play.pad"; screen="the play screen, standing" ;;
+    walking) pad="$work/walk.pad"; screen="the play screen, walking" ;;
+  esac
+  echo "frame loop at 60 fps on $screen, ${seconds} s steady state:"
   h=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "$work/probe.sh" "$game" "$seconds" "$pad")
   echo "  headless:   $(share "$h") % of one core (goal < 1 %)"
-  [ "$mode" = standing ] && hs=$h
+  [ "$mode" = menu ] && hs=$h
   if command -v xvfb-run >/dev/null; then
     x=$(xvfb-run -a -s "-screen 0 1024x768x24" "$work/probe.sh" "$game" "$seconds" "$pad")
     echo "  under Xvfb: $(share "$x") % of one core (goal < 4 %); presenting to X: $(awk -v a="$(share "$x")" -v b="$(share "$h")" 'BEGIN { printf "%.2f", a - b }') points of it"
-    [ "$mode" = standing ] && xs=$x
+    [ "$mode" = menu ] && xs=$x
   fi
 done
 h=$hs; x=${xs:-}
@@ -79,6 +87,6 @@ for _ in 1 2 3 4 5; do
   if [ -z "$best" ] || awk -v a="$ms" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$ms; fi
 done
 echo "start-up to first frame, headless, best of 5: $best ms (goal < 200 ms)"
-echo "resident memory headless: $(mb "$h" 3) MB now, $(mb "$h" 4) MB peak (goal < 40 MB)"
-[ -n "${x:-}" ] && echo "resident memory under Xvfb: $(mb "$x" 3) MB now, $(mb "$x" 4) MB peak"
+echo "resident memory headless, main menu: $(mb "$h" 3) MB now, $(mb "$h" 4) MB peak (goal < 40 MB)"
+[ -n "${x:-}" ] && echo "resident memory under Xvfb, main menu: $(mb "$x" 3) MB now, $(mb "$x" 4) MB peak"
 exit 0

@@ -5,6 +5,7 @@
 
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
+#include "platform/System.h"
 
 namespace menu {
 
@@ -27,6 +28,8 @@ int Menu::set_selectedItem(int value) {
     selectedItem = value;
     return value;
 }
+
+void Menu::quit() { platform::System::exit(0); }
 
 void Menu::confirm() {
     if (selectedItem < 0 || selectedItem >= int(items.size())) return;

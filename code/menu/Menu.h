@@ -34,6 +34,9 @@ public:
     // Wraps at both ends; returns the index stored.
     int set_selectedItem(int value);
 
+    // The action of "quit" in every menu: ends the process with exit code 0.
+    [[noreturn]] static void quit();
+
     void keyDown(int32_t keyCode, int32_t modifier) override;
     void gamepadButtonDown(int32_t button) override;
     // dt in seconds: the background walks, and the stick moves the selection.

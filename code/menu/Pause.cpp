@@ -1,4 +1,4 @@
-// The pause screen; see Pause.h.
+// The pause menu; see Pause.h.
 #include "code/menu/Pause.h"
 
 #include "code/Main.h"
@@ -8,22 +8,22 @@
 namespace menu {
 
 Pause::Pause(std::shared_ptr<State> backTo) : backTo(std::move(backTo)) {
-    graphics().beginFill(0);
-    graphics().drawRect(0, 0, 32, 32);
-    graphics().endFill();
+    items.emplace_back("resume", [this] { resume(); });
+    items.emplace_back("quit", quit);
+    set_selectedItem(0);
 }
 
-// Presses are not recorded: only the play screen keeps held keys.
-void Pause::keyDown(int32_t keyCode, int32_t) {
+void Pause::resume() { Main::instance()->setState(backTo); }
+
+void Pause::keyDown(int32_t keyCode, int32_t modifier) {
     if (keyCode == platform::Keyboard::ESCAPE) resume();
+    // Escape means nothing to the menu itself; every other key is the menu's.
+    Menu::keyDown(keyCode, modifier);
 }
 
 void Pause::gamepadButtonDown(int32_t button) {
     if (button == platform::GamepadButton::START) resume();
-}
-
-void Pause::resume() {
-    if (auto* root = Main::instance()) root->setState(backTo);
+    Menu::gamepadButtonDown(button);
 }
 
 }  // namespace menu

@@ -105,8 +105,8 @@ TEST_F(ShellTest, BuiltInWindowIs320SquareQuendrixResizable60FpsNoVsyncBlack) {
 }
 
 TEST_F(ShellTest, WhatIsDrawnOnTheFrameBufferIsDrawnOverByTheNextFrame) {
-    // The demo screen stands still (the clock does not move), so its frames come out
-    // the same; a frame buffer that was handed out may have been drawn on, and the
+    // The first screen (a blank one here) stands still, so its frames come out the
+    // same; a frame buffer that was handed out may have been drawn on, and the
     // next frame must show the stage again, not keep the buffer as it is.
     start();
     auto expected = [&] {
