@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The whole game as a player plays it: the real Quendrix in a window under Xvfb,
+# keys only through xdotool, and a pad through the scripted pad (QX_PAD_COMMANDS: the
+# platform attaches a virtual pad and applies one line of the file a frame). It plays
+# a copy of the run folder whose played level is a short corridor: one step forward
+# raises a ghost that catches the player, and a short walk back takes the only coin.
+#
+#   keys: main menu (S, W move the selection) -> Enter -> keyboard instructions, left
+#         alone -> play -> Escape: pause -> Escape: resume -> a step: caught -> died
+#         -> Space: a new game -> back to the coin -> survived -> Enter: main menu
+#         -> S, Enter: "quit", exit code 0
+#   pad:  A -> gamepad instructions -> a button: play -> START: pause -> the stick
+#         down one step -> A: "quit", exit code 0
+#
+# Each screen is checked in a screenshot by what only it shows: the menus by their
+# label colours at their rows, the instructions by their first frame, the end
+# screens by their picture at full opacity, play by being none of these. The
+# reference pictures are drawn by e2e_pictures from the same assets. The screenshots
+# of the last run stay in the screenshot folder.
+# Usage: flows.sh <run folder> <e2e_pictures> <screenshot folder>
+set -euo pipefail
+run=${1:?run folder}
+pictures=${2:?e2e_pictures}
+shots=${3:?screenshot folder}
+[ -f "$run/manifest/default.json" ] || { echo "flows: FAIL: no $run/manifest/default.json: build the assets" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$shots"
+mkdir -p "$shots"
+
+game="$work/game"
+mkdir -p "$game/manifest"
+cp "$run/Quendrix" "$run/liblime.so" "$game/"
+cp -r "$run/assets" "$game/"
+cp "$run/manifest/default.json" "$game/manifest/"
+# The corridor, cells 1 to 9 of row 1: the coin in cell 2, the player in cell 4
+# facing +x, a ghost spawn point in cell 8. From cell 4 the spawn point's path is four
+# cells long; one step into cell 5 makes it three, which raises the ghost.
+python3 - "$game/assets/levels/level1.json" <<'LEVEL'
+import json, sys
+w, h = 11, 3
+tiles = [[{"wallTextureID": 0, "floorTextureID": 1, "ceilTextureID": 2, "collision": True}
+          if y != 1 or x in (0, w - 1) else {"floorTextureID": 1, "ceilTextureID": 2, "collision": False}
+          for y in range(h)] for x in range(w)]
+level = {"mapWidth": w, "mapHeight": h, "textures": ["stone.png", "floor.png", "ceiling.png"], "tiles": tiles,
+         "mobs": [{"type": "player", "x": 4.5, "y": 1.5}, {"type": "coin", "x": 2.5, "y": 1.5},
+                  {"type": "ghost_spawn", "x": 8.5, "y": 1.5}]}
+json.dump(level, open(sys.argv[1], "w"))
+LEVEL
+
+refs="$work/refs"
+"$pictures" 10 "$refs" "$run/assets/ui/died.png" "$run/assets/ui/survived.png" \
+  "$run/assets/ui/instructions_kb.aseprite" "$run/assets/ui/instructions_gp.aseprite"
+
+cat > "$work/inner.sh" <<'INNER'
+#!/usr/bin/env bash
+set -euo pipefail
+game=$1; work=$2; refs=$3; shots=$4; here=$5
+source "$here/common.sh"
+export SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+key() { xdotool key --delay 60 "$@"; }
+snap() { shot "$work/now.png"; }
+keep() { cp "$work/now.png" "$shots/$1.png"; echo "flows: $1"; }
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
+# Whether window row y (the middle of logical row y / 10) holds colour #RRGGBB.
+row_has() { convert "$work/now.png" -crop "320x1+0+$1" +repage -unique-colors txt:- | grep -qi "$2"; }
+menu_shows() {  # args: the selected item's logical row (10 or 16)
+  local mine=$(( $1 * 10 + 5 )) other=$(( $1 == 10 ? 165 : 105 ))
+  row_has "$mine" '#FFFFFF' && row_has "$other" '#666666' && ! row_has "$other" '#FFFFFF'
+}
+is_instructions() {  # args: kb or gp
+  for f in "$refs/instructions_$1"-*.png; do same "$work/now.png" "$f" && return 0; done
+  return 1
+}
+is_play() {
+  ! row_has 105 '#FFFFFF' && ! row_has 165 '#FFFFFF' && ! is_instructions kb && ! is_instructions gp &&
+    ! same "$work/now.png" "$refs/died.png" && ! same "$work/now.png" "$refs/survived.png" &&
+    [ "$(convert "$work/now.png" -format %k info:)" -ge 8 ]
+}
+wait_for() {  # args: seconds, what, test...
+  local seconds=$1 what=$2; shift 2
+  local end=$(( $(date +%s) + seconds ))
+  while :; do
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    snap
+    "$@" && return 0
+    if [ "$(date +%s)" -ge "$end" ]; then
+      cp "$work/now.png" "$shots/failed.png"
+      fail "no $what within $seconds s (the screen is in failed.png)"
+    fi
+    sleep 0.1
+  done
+}
+wait_exit() {  # args: log file
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the game still runs after \"quit\""
+  local code=0
+  wait "$pid" || code=$?
+  [ "$code" = 0 ] || { tail -40 "$1" >&2; fail "exit code $code after \"quit\", want 0"; }
+  echo "flows: \"quit\" ends the game with exit code 0"
+}
+pad() { printf '%s\n' "$@" >>"$work/pad.txt"; }
+
+# --- keys ---
+start_game "$work/keys.log"
+focus
+wait_for 10 "the main menu, start selected" menu_shows 10; keep 01-menu
+key s; wait_for 3 "quit selected after S" menu_shows 16; keep 02-menu-quit
+key w; wait_for 3 "start selected after W" menu_shows 10
+key Return
+wait_for 3 "the keyboard instructions" is_instructions kb
+same "$work/now.png" "$refs/instructions_kb-0.png" || fail "the keyboard instructions do not start at their first frame"
+keep 03-instructions-kb
+sleep 4; snap; is_instructions kb || fail "the keyboard instructions left before their end"
+wait_for 8 "the play screen after the instructions' end" is_play; keep 04-play
+key Escape; wait_for 3 "the pause menu, resume selected" menu_shows 10; keep 05-pause
+key Escape; wait_for 3 "the play screen again" is_play; keep 06-resumed
+xdotool keydown w; sleep 0.5; xdotool keyup w
+wait_for 15 "the died screen at full opacity" same "$work/now.png" "$refs/died.png"; keep 07-died
+key space; wait_for 3 "a new game after Space" is_play; keep 08-new-game
+xdotool keydown s; sleep 1.5; xdotool keyup s
+wait_for 15 "the survived screen at full opacity" same "$work/now.png" "$refs/survived.png"; keep 09-survived
+key Return; wait_for 3 "the main menu after Enter" menu_shows 10; keep 10-menu-again
+key s; wait_for 3 "quit selected" menu_shows 16
+key Return
+wait_exit "$work/keys.log"
+
+# --- pad ---
+: >"$work/pad.txt"
+export QX_PAD_COMMANDS="$work/pad.txt"
+start_game "$work/pad.log"
+wait_for 10 "the main menu" menu_shows 10
+grep -q "Gamepad connected: Scripted pad" "$work/pad.log" || fail "the scripted pad did not connect"
+pad "button 0 1" "button 0 0"
+wait_for 3 "the gamepad instructions after A" is_instructions gp
+same "$work/now.png" "$refs/instructions_gp-0.png" || fail "the gamepad instructions do not start at their first frame"
+keep 11-instructions-gp
+pad "button 1 1" "button 1 0"; wait_for 3 "the play screen after a button" is_play; keep 12-pad-play
+pad "button 6 1" "button 6 0"; wait_for 3 "the pause menu after START" menu_shows 10; keep 13-pad-pause
+# The stick fully down for eight frames (one command line a frame): the selection
+# moves once its sum reaches one, after six frames, and not again.
+pad "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 0"
+wait_for 3 "quit selected by the stick" menu_shows 16; keep 14-pad-quit
+pad "button 0 1" "button 0 0"
+wait_exit "$work/pad.log"
+INNER
+chmod +x "$work/inner.sh"
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$refs" "$shots" \
+  "$(cd "$(dirname "$0")" && pwd)"
+echo "flows: both flows passed; screenshots in $shots"
