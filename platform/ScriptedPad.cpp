@@ -52,8 +52,8 @@ void ScriptedPad::applyNext() {
         if (in.eof()) return;  // no newline yet: the writer is not done with it
         _offset += (long long)line.size() + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
+        line = line.substr(0, line.find('#'));
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
         auto c = parse(line);
         if (!c) {
             QX_TRACE("Scripted pad: not a command: " + line);

@@ -5,8 +5,8 @@
 // real pad's (the module's events, Gamepad, the game's handlers). Off otherwise.
 //
 // The file may grow while the game runs (a test appends to it). One line a frame,
-// because the pad reports its state once a frame; blank lines and lines starting
-// with '#' are skipped:
+// because the pad reports its state once a frame; '#' starts a comment, and blank
+// lines are skipped:
 //     button 0 1      button number, 1 down / 0 up
 //     axis 1 -1       axis number, value in [-1, 1]
 // A line that is neither is reported in a diagnostic line and skipped.

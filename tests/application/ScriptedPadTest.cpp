@@ -79,7 +79,7 @@ TEST(ScriptedPad, CommandsOfTheFileArriveAsPadEventsOneAFrame) {
         }
         ASSERT_EQ((std::vector<std::string>{"connect Scripted pad"}), seen);
 
-        std::ofstream(path, std::ios::app) << "button 0 1\n# a comment\n\naxis 1 -1\nnot a command\nbutton 0 0\nbutton 6 1";
+        std::ofstream(path, std::ios::app) << "button 0 1\n# a comment\n\naxis 1 -1  # up\nnot a command\nbutton 0 0\nbutton 6 1";
         app.runFrame();
         EXPECT_EQ((std::vector<std::string>{"connect Scripted pad", "down 0"}), seen) << "one command a frame";
         for (int i = 0; i < 5; ++i) app.runFrame();
