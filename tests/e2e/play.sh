@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays level 1 as a player would: the real Quendrix in a real X window (Xvfb), real key
-# presses (xdotool), screenshots checked pixel by pixel. East into the wall, north to
+# presses (xdotool), screenshots checked pixel by pixel. From the main menu into the
+# game (Enter, then a key past the instructions); east into the wall, north to
 # the bricks, a bomb, through the gap to the coin behind them, back and down a corridor
 # to another coin, then east until the spawn point raises its ghost, and wait to be
 # caught; Space on the died screen starts a new game. Each step waits for what the
@@ -107,6 +108,11 @@ play() {
   start_game "$work/game.log"
   echo "$pid" > "$work/game.pid"
   focus
+  sleep 0.3
+  # The main menu: Enter confirms "start", and a key leaves the instructions at once.
+  xdotool key Return
+  sleep 0.3
+  xdotool key Return
   sleep 0.3
   snap; keep 01-start
   cp "$work/now.txt" "$work/start.txt"
