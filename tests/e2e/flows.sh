@@ -36,16 +36,17 @@ cp "$run/manifest/default.json" "$game/manifest/"
 # The corridor, cells 1 to 9 of row 1: the coin in cell 2, the player in cell 4
 # facing +x, a ghost spawn point in cell 8. From cell 4 the spawn point's path is four
 # cells long; one step into cell 5 makes it three, which raises the ghost.
-python3 - "$game/assets/levels/level1.json" <<'LEVEL'
-import json, sys
-w, h = 11, 3
-tiles = [[{"wallTextureID": 0, "floorTextureID": 1, "ceilTextureID": 2, "collision": True}
-          if y != 1 or x in (0, w - 1) else {"floorTextureID": 1, "ceilTextureID": 2, "collision": False}
-          for y in range(h)] for x in range(w)]
-level = {"mapWidth": w, "mapHeight": h, "textures": ["stone.png", "floor.png", "ceiling.png"], "tiles": tiles,
-         "mobs": [{"type": "player", "x": 4.5, "y": 1.5}, {"type": "coin", "x": 2.5, "y": 1.5},
-                  {"type": "ghost_spawn", "x": 8.5, "y": 1.5}]}
-json.dump(level, open(sys.argv[1], "w"))
+wall='{"wallTextureID": 0, "floorTextureID": 1, "ceilTextureID": 2, "collision": true}'
+open='{"floorTextureID": 1, "ceilTextureID": 2, "collision": false}'
+columns=""
+for x in $(seq 0 10); do
+  middle=$open; { [ "$x" = 0 ] || [ "$x" = 10 ]; } && middle=$wall
+  columns+="${columns:+, }[$wall, $middle, $wall]"
+done
+cat > "$game/assets/levels/level1.json" <<LEVEL
+{"mapWidth": 11, "mapHeight": 3, "textures": ["stone.png", "floor.png", "ceiling.png"], "tiles": [$columns],
+ "mobs": [{"type": "player", "x": 4.5, "y": 1.5}, {"type": "coin", "x": 2.5, "y": 1.5},
+          {"type": "ghost_spawn", "x": 8.5, "y": 1.5}]}
 LEVEL
 
 refs="$work/refs"
