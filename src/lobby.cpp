@@ -28,8 +28,6 @@ void unlist(std::vector<std::shared_ptr<Room>>& list, Room& room, std::ptrdiff_t
 
 }  // namespace
 
-LobbyStats::LobbyStats() : joinHold(20000, std::chrono::microseconds(1)) {}
-
 Lobby::Lobby(unsigned schedulerThreads)
     : _scheduler(schedulerThreads,
                  RoomEvents{[this](const std::shared_ptr<Room>& room) { roomFinished(room); },

@@ -16,7 +16,6 @@ namespace wendle {
 
 // The benchmark's figures of joining.
 struct LobbyStats {
-    LobbyStats();
     uint64_t joins = 0;
     uint64_t roomsExamined = 0;  // rooms whose lock a join took
     TimeHistogram joinHold;      // how long each join held roomsLock

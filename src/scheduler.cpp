@@ -24,10 +24,6 @@ int64_t wallClockMs() {
 
 namespace {
 thread_local bool tSchedulerThread = false;
-// Lateness in 10 us buckets up to 20 ms, a tick's hold of the room's lock in 1 us
-// buckets up to 20 ms; the last bucket holds the rest.
-TimeHistogram latenessHistogram() { return TimeHistogram(2000, std::chrono::microseconds(10)); }
-TimeHistogram tickHoldHistogram() { return TimeHistogram(20000, std::chrono::microseconds(1)); }
 // A thread that has fallen behind still rests this long before its next pass, so
 // that at real-time priority it never takes a whole core from the network threads.
 constexpr auto MIN_REST = std::chrono::microseconds(100);
@@ -44,8 +40,6 @@ void preferRealTime() {
 }  // namespace
 
 bool onSchedulerThread() { return tSchedulerThread; }
-
-SchedulerStats::SchedulerStats() : lateness(latenessHistogram()), tickHold(tickHoldHistogram()) {}
 
 void TickQueue::add(std::shared_ptr<Room> room) { _added.push_back(std::move(room)); }
 

@@ -29,7 +29,6 @@ bool onSchedulerThread();
 
 // The benchmark's figures of the room ticks.
 struct SchedulerStats {
-    SchedulerStats();
     uint64_t ticks = 0;
     uint64_t passes = 0;
     TimeHistogram lateness;  // how long after its pass was meant to start each tick started

@@ -24,7 +24,6 @@ struct ServerOptions {
 
 // The benchmark's figures of the network threads.
 struct NetStats {
-    NetStats();
     // From a pass's hand-over of its messages to the network thread's taking them.
     TimeHistogram handOverDelay;
     // From a player's upgrade request having been read to its having joined a room.

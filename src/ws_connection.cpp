@@ -288,9 +288,6 @@ void HandOver::waitForBatches(Inbox& inbox) {
     });
 }
 
-NetStats::NetStats()
-    : handOverDelay(20000, std::chrono::microseconds(1)), requestToJoined(20000, std::chrono::microseconds(1)) {}
-
 NetStats netStats(bool reset) {
     std::lock_guard lock(gStatsLock);
     NetStats out = gStats;

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "src/histogram.h"
 #include "src/log.h"
 #include "src/random.h"
 #include "src/room.h"
@@ -217,6 +218,26 @@ TEST(RoomScheduler, ThreadsSleepWhileNoRoomIsDue) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(scheduler.stats().passes, passes) << "the room is gone: no more passes";
     setLogSink(nullptr);
+}
+
+TEST(TimeHistogram, PercentilesWithinThreePercent) {
+    struct Case {
+        const char* name;
+        int64_t fromUs, toUs;  // values spread evenly over [from, to)
+    };
+    const Case cases[] = {{"below 64 us, exact", 0, 50}, {"milliseconds", 0, 10'000}, {"seconds", 1'000'000, 3'000'000}};
+    for (const Case& c : cases) {
+        TimeHistogram h;
+        const int64_t n = 1000;
+        for (int64_t i = 0; i < n; ++i)
+            h.add(std::chrono::microseconds(c.fromUs + (c.toUs - c.fromUs) * i / n));
+        for (double p : {50.0, 99.0}) {
+            const double want = static_cast<double>(c.fromUs + (c.toUs - c.fromUs) * static_cast<int64_t>(p * 10) / n) / 1000.0;
+            EXPECT_NEAR(h.percentileMs(p), want, want * 0.03 + 0.001) << c.name << " p" << p;
+        }
+        EXPECT_DOUBLE_EQ(h.maxMs(), static_cast<double>(c.fromUs + (c.toUs - c.fromUs) * (n - 1) / n) / 1000.0) << c.name;
+        EXPECT_EQ(h.count(), static_cast<uint64_t>(n));
+    }
 }
 
 }  // namespace
