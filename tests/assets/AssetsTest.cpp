@@ -1,7 +1,6 @@
 // Asset libraries from a manifest in a temporary folder: loading with progress, the
 // getters and their caches, missing assets, and manifests that must not be trusted.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +12,9 @@
 #include "platform/Assets.h"
 #include "platform/Native.h"
 #include "platform/Png.h"
-#include "platform/native/codecs/LimeCodecs.h"
+#include "tests/support/Codecs.h"
 #include "tests/support/Sounds.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -47,14 +47,11 @@ bool isDiagnosticLine(const std::string& out) {
 class AssetsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        LimeApi api{};
-        lime_codecs_fill(&api);
-        platform::installNative(api);
+        support::installCodecs();
     }
 
     void SetUp() override {
-        _top = fs::temp_directory_path() / ("qx_assets_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _top = support::testFolder("qx_assets_");
         _root = _top / "game";
         fs::create_directories(_root);
         writeFile(_root / "assets/levels/level1.json", std::string(R"({"width": 3})"));

@@ -11,7 +11,8 @@
 
 #include "platform/Native.h"
 #include "platform/Png.h"
-#include "platform/native/codecs/LimeCodecs.h"
+#include "tests/support/Codecs.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -58,15 +59,10 @@ std::vector<uint8_t> readAll(const std::string& path) {
 class PngTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        LimeApi api{};
-        lime_codecs_fill(&api);
-        platform::installNative(api);
+        support::installCodecs();
     }
     void SetUp() override {
-        _dir = std::filesystem::temp_directory_path() /
-               ("qx_png_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(_dir);
+        _dir = support::testFolder("qx_png_");
     }
     void TearDown() override { std::filesystem::remove_all(_dir); }
     std::filesystem::path _dir;

@@ -12,8 +12,8 @@
 #include "platform/Assets.h"
 #include "platform/Native.h"
 #include "platform/Sound.h"
-#include "platform/native/codecs/LimeCodecs.h"
 #include "tests/game_assets/AssetFiles.h"
+#include "tests/support/Codecs.h"
 #include "tools/assetc/Aseprite.h"
 
 using namespace assettest;
@@ -24,9 +24,7 @@ namespace {
 class GameReaders : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        LimeApi api{};
-        lime_codecs_fill(&api);
-        platform::installNative(api);
+        support::installCodecs();
         Assets::libraryPaths()[Assets::DEFAULT_LIBRARY] = runPath("manifest/default.json");
         std::string error;
         ASSERT_TRUE(Assets::loadLibrary(Assets::DEFAULT_LIBRARY, {}, &error)) << error;

@@ -10,12 +10,11 @@
 #include <string>
 
 #include "ApplicationMain.h"
-#include "tests/support/FakeNative.h"
 #include "Main.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
 #include "platform/Gamepad.h"
-#include "platform/native/codecs/LimeCodecs.h"
+#include "tests/support/Codecs.h"
 
 class MenuScreens : public ::testing::Test {
 protected:
@@ -32,10 +31,7 @@ protected:
     }
     // The fake machine, decoding for real.
     static void install() {
-        fake::install();
-        LimeApi api = platform::native();
-        lime_codecs_fill(&api);
-        platform::installNative(api);
+        fake::installWithCodecs();
     }
 
     void SetUp() override {

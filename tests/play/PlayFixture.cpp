@@ -11,8 +11,7 @@
 #include "platform/Sound.h"
 #include "platform/SoundMixer.h"
 #include "platform/Tween.h"
-#include "platform/native/codecs/LimeCodecs.h"
-#include "tests/support/FakeNative.h"
+#include "tests/support/Codecs.h"
 
 namespace game::test {
 
@@ -49,10 +48,7 @@ void PlayTest::SetUpTestSuite() {
     // Once for the whole run: the clock must never go back (the mixer follows it), and
     // the sound decoding thread reads the table.
     if (!platform::Assets::getLibrary(platform::Assets::DEFAULT_LIBRARY)) {
-        fake::install();
-        LimeApi api = platform::native();
-        lime_codecs_fill(&api);
-        platform::installNative(api);
+        fake::installWithCodecs();
         platform::Assets::libraryPaths()[platform::Assets::DEFAULT_LIBRARY] =
             std::string(QX_RUNTIME_DIR) + "/manifest/default.json";
         std::string error;

@@ -7,6 +7,7 @@
 #include "platform/Native.h"
 #include "platform/Sound.h"
 #include "platform/native/codecs/LimeCodecs.h"
+#include "tests/support/Codecs.h"
 #include "tests/support/Sounds.h"
 
 namespace {
@@ -14,9 +15,7 @@ namespace {
 class OggTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        LimeApi api{};
-        lime_codecs_fill(&api);
-        platform::installNative(api);
+        support::installCodecs();
     }
 };
 
