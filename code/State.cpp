@@ -65,12 +65,12 @@ std::shared_ptr<platform::SoundChannel> State::playSound(const std::string& name
     if (!channel) return nullptr;
     playingSounds[name].push_back(channel);
     // The handler must not keep the screen alive: a channel can outlive it.
-    std::weak_ptr<platform::EventDispatcher> self = weak_from_this();
-    channel->addEventListener(platform::Event::SOUND_COMPLETE, platform::listener([self, name](platform::Event& e) {
-        auto owner = std::static_pointer_cast<State>(self.lock());
+    std::weak_ptr<State*> alive = _alive;
+    channel->addEventListener(platform::Event::SOUND_COMPLETE, platform::listener([alive, name](platform::Event& e) {
+        auto owner = alive.lock();
         if (!owner) return;
-        auto it = owner->playingSounds.find(name);
-        if (it == owner->playingSounds.end()) return;
+        auto it = (*owner)->playingSounds.find(name);
+        if (it == (*owner)->playingSounds.end()) return;
         auto& list = it->second;
         for (auto c = list.begin(); c != list.end(); ++c) {
             if (static_cast<platform::EventDispatcher*>(c->get()) == e.target()) {

@@ -40,6 +40,8 @@ public:
     static constexpr double GAMEPAD_THRESHOLD = 0.25;
 
     State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
     // x: left stick x; y: left stick y negated (away from the player is positive, like W).
     platform::Point gamepadMovement;
@@ -97,4 +99,9 @@ protected:
 
 private:
     bool held(int32_t keyCode) const;
+
+    // Completion handlers hold this weakly to know the screen is still there. Not
+    // weak_from_this: screens start sounds in their constructors, before any
+    // shared_ptr owns them.
+    std::shared_ptr<State*> _alive = std::make_shared<State*>(this);
 };

@@ -67,6 +67,9 @@ void SoundMixer::stopAll() {
         channel->_playing = false;
     }
     s.mixer.stopAll();
+    // Nothing plays now, so the clock may start again from the next update (whose
+    // time may be earlier, as when a new fake clock starts at zero).
+    s.clockStarted = false;
 }
 
 void SoundMixer::stopChannel(SoundChannel& channel) {

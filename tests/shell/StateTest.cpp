@@ -171,6 +171,37 @@ TEST_F(ShellTest, PausedLoopResumesAsANewChannelFromItsPositionAndPlaysOnce) {
     EXPECT_TRUE(game->playingSounds[LOOP].empty());
 }
 
+namespace {
+
+// Starts its sound while being built, as the died screen and the play screen's ambience do.
+class SoundAtBirth : public State {
+public:
+    SoundAtBirth() { channel = playSound(LOOP); }
+    std::shared_ptr<platform::SoundChannel> channel;
+};
+
+}  // namespace
+
+TEST_F(ShellTest, ASoundStartedInTheConstructorLeavesTheListWhenItEnds) {
+    registerSoundLibrary();
+    platform::SoundMixer::stopAll();
+    platform::SoundMixer::update(fake::ms);
+    start();
+    auto screen = std::make_shared<SoundAtBirth>();
+    root->setState(screen);
+    ASSERT_TRUE(screen->channel);
+    ASSERT_EQ(1u, screen->playingSounds[LOOP].size());
+    advance(3200);
+    EXPECT_FALSE(screen->channel->playing());
+    EXPECT_TRUE(screen->playingSounds[LOOP].empty());
+
+    // A screen gone before its sound ends: the handler finds nothing to update.
+    auto other = std::make_shared<SoundAtBirth>();
+    ASSERT_TRUE(other->channel);
+    other.reset();
+    advance(3200);
+}
+
 TEST_F(ShellTest, MissingSoundRecordsNothing) {
     start();
     auto a = screen("A");
