@@ -13,6 +13,7 @@
 #include "src/lobby.h"
 #include "src/log.h"
 #include "src/net.h"
+#include "src/scheduler.h"
 #include "src/server.h"
 #include "src/ws_connection.h"
 
@@ -137,10 +138,13 @@ int runServer(const ServerOptions& options, Lobby& lobby) {
     for (auto& ioc : *contexts) guards.push_back(net::make_work_guard(*ioc));
     std::vector<std::thread> threads;
     for (size_t i = 1; i < contexts->size(); ++i)
-        threads.emplace_back([ioc = (*contexts)[i].get()] {
+        threads.emplace_back([ioc = (*contexts)[i].get(), realTime = options.realTimeNetwork] {
             pthread_setname_np(pthread_self(), "wendle-net");
+            if (realTime) preferRealTime();
             ioc->run();
         });
+    // This thread runs the first loop, and the acceptor, itself.
+    if (options.realTimeNetwork) preferRealTime();
     contexts->front()->run();
     for (auto& t : threads) t.join();
     lobby.scheduler().setAfterPass({});

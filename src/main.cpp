@@ -77,6 +77,12 @@ int main() {
     // each): a room's tick is cheap next to the system calls of its messages.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     options.ioThreads = std::max(1u, cores / 2);
+    // On a busy machine an ordinary network thread can wait many milliseconds for a
+    // core before it writes a pass's messages. From four cores on, the network threads
+    // take real-time priority like the tick threads; together they are then at most
+    // three quarters of the cores, so the rest of the machine keeps a quarter even
+    // when the server is overloaded.
+    options.realTimeNetwork = cores >= 4;
 #ifdef WENDLE_HTTP_LIMITS_MS
     // The tests' build: the same limits, short enough to watch them act.
     options.headerLimit = std::chrono::milliseconds(WENDLE_HTTP_LIMITS_MS);

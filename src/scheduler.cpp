@@ -28,16 +28,13 @@ thread_local bool tSchedulerThread = false;
 // that at real-time priority it never takes a whole core from the network threads.
 constexpr auto MIN_REST = std::chrono::microseconds(100);
 
-// Ticks are due every millisecond, and on a busy machine an ordinary thread can
-// wait several milliseconds for a core after its sleep ends. The lowest real-time
-// priority avoids that where the system allows it; elsewhere the thread simply
-// keeps the normal policy.
+}  // namespace
+
 void preferRealTime() {
     sched_param param{};
     param.sched_priority = 1;
     (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
-}  // namespace
 
 bool onSchedulerThread() { return tSchedulerThread; }
 

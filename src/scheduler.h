@@ -27,6 +27,14 @@ int64_t wallClockMs();
 // True on a thread of a RoomScheduler, that is inside a room tick or a pass hook.
 bool onSchedulerThread();
 
+// Puts the calling thread at the lowest real-time priority (SCHED_FIFO 1) where the
+// system allows it; elsewhere it simply keeps the normal policy. Ticks are due every
+// millisecond and a pass's messages are written at once, and on a busy machine an
+// ordinary thread can wait several milliseconds for a core after it wakes. The tick
+// threads ask for it, and so do the network threads where the cores allow it
+// (ServerOptions::realTimeNetwork); both sleep whenever they have nothing to do.
+void preferRealTime();
+
 // The benchmark's figures of the room ticks.
 struct SchedulerStats {
     uint64_t ticks = 0;
