@@ -87,9 +87,11 @@ await sleep(rampMs - (Date.now() - t0));
 const arrivalStats = await statsLine(logFile);
 if (!churn) await statsLine(logFile);  // the idle phase is not timed
 await sleep(heldAtMs - (Date.now() - t0));
-for (let i = 0; i < 100 && held.length < nWorkers + 1; i++) await sleep(20);  // every worker's count
+// Every worker's count: a worker starved of CPU (they run under SCHED_IDLE) may be
+// late with it, and without it the figures per connection would be wrong.
+for (let i = 0; i < 500 && held.length < nWorkers + 1; i++) await sleep(20);
 const rssHeld = rssKiB();
-const connectedHeld = held.reduce((s, x) => s + x.connected, 0);
+const connectedHeld = held.length === nWorkers + 1 ? held.reduce((s, x) => s + x.connected, 0) : null;
 await sleep(rampMs + idleMs + activeMs - 300 - (Date.now() - t0));
 const stats = await statsLine(logFile);
 const rssActive = rssKiB();
@@ -137,8 +139,9 @@ const figures = {
   rssBeforeMiB: +(rss0 / 1024).toFixed(1),
   rssHeldMiB: +(rssHeld / 1024).toFixed(1),
   rssActiveMiB: +(rssActive / 1024).toFixed(1),
-  rssPerConnectionKB: +(((rssHeld - rss0) * 1024) / Math.max(1, connectedHeld) / 1000).toFixed(2),
-  rssTotalPerConnectionKB: +((rssHeld * 1024) / Math.max(1, connectedHeld) / 1000).toFixed(2),
+  // null when a worker's count did not come
+  rssPerConnectionKB: connectedHeld ? +(((rssHeld - rss0) * 1024) / connectedHeld / 1000).toFixed(2) : null,
+  rssTotalPerConnectionKB: connectedHeld ? +((rssHeld * 1024) / connectedHeld / 1000).toFixed(2) : null,
   // The server's own figures (stats build), for the arrival and for the rest.
   server: Object.fromEntries(Object.entries(churn ? { arrival: arrivalStats, active: stats } : { active: stats })
     .map(([phase, st]) => [phase, Object.fromEntries(serverKeys.map((k) => [k, Number(st[k])]))])),
