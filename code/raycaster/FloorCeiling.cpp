@@ -9,6 +9,7 @@
 // first, noting the columns where it found no image, and the upper row only for
 // those columns. The picture is the one the top-to-bottom order gives.
 #include <cmath>
+#include <limits>
 
 #include "code/raycaster/Numeric.h"
 #include "code/raycaster/PixelOps.h"
@@ -21,17 +22,60 @@ namespace {
 constexpr uint8_t NO_FLOOR = 1;  // the row's own pixel got no floor texel
 constexpr uint8_t NO_CEIL = 2;   // the mirrored pixel got no ceiling texel
 
-// Texel of a wrapped coordinate: int(frac * size) AND (size - 1), which lies inside
-// any non-empty image; an empty image reads as 0.
-inline uint32_t wrappedTexel(const platform::BitmapData& image, double fracX, double fracY) {
-    const int w = image.width(), h = image.height();
-    if (w <= 0 || h <= 0) return 0;
-    const int tx = truncToInt(fracX * w) & (w - 1);
-    const int ty = truncToInt(fracY * h) & (h - 1);
-    return image.data()[size_t(ty) * size_t(w) + size_t(tx)];
+// Inside this the conversions of a row's points need no saturation (truncToInt's
+// limit is twice as far); rows reaching past it, or not finite, take the checked ones.
+constexpr double PLAIN_RANGE = INT_LIMIT / 2;
+
+// An image as the pass reads it. Texel of a wrapped coordinate: int(frac * size) AND
+// (size - 1), which lies inside any non-empty image; an empty image reads as 0.
+struct Sampler {
+    const uint32_t* data = nullptr;
+    int w = 0, h = 0;
+    double width = 0, height = 0;
+    bool present = false;
+
+    explicit Sampler(const platform::BitmapData* image) {
+        if (!image) return;
+        present = true;
+        if (image->width() <= 0 || image->height() <= 0) return;
+        data = image->data();
+        w = image->width();
+        h = image->height();
+        width = w;
+        height = h;
+    }
+    // Unchecked, the fractions must lie in (-1, 1) (a point in the plain range), so
+    // that fraction times size is well inside int. Checked, they may be anything: a
+    // point beyond the saturated cell, or not a number.
+    template <bool CHECKED>
+    uint32_t texel(double fracX, double fracY) const {
+        if (!data) return 0;
+        const int tx = (CHECKED ? truncToInt(fracX * width) : static_cast<int>(fracX * width)) & (w - 1);
+        const int ty = (CHECKED ? truncToInt(fracY * height) : static_cast<int>(fracY * height)) & (h - 1);
+        return data[size_t(ty) * size_t(w) + size_t(tx)];
+    }
+};
+
+// The texel as drawn: red, green and blue through the row's fog table, opaque.
+inline uint32_t fogged(uint32_t texel, const uint8_t* fog) {
+    return OPAQUE_BLACK | uint32_t(fog[texel & 0xFFu]) | uint32_t(fog[(texel >> 8) & 0xFFu]) << 8 |
+           uint32_t(fog[(texel >> 16) & 0xFFu]) << 16;
 }
 
 }  // namespace
+
+void Raycaster::buildRowFog() {
+    // Per row offset p from the horizon: each channel value c fogged by the row's
+    // factor, int(c * f). A row and its mirror share p's magnitude and the factor.
+    const int H = screenHeight;
+    _rowFog.resize(size_t(H / 2 + 1) * 256);
+    for (int p = 0; p <= H / 2; ++p) {
+        // The row's distance is +inf at the horizon (factor 0), and at least 1 away from it.
+        const double rowDistance = 0.5 * H / p;
+        const double f = (1.0 / rowDistance) * (1.0 / rowDistance);
+        for (int c = 0; c < 256; ++c) _rowFog[size_t(p) * 256 + size_t(c)] = uint8_t(static_cast<int>(double(c) * f));
+    }
+}
 
 // Casts row y. With onlyWhere, writes only the pixels whose flags say the later row
 // of the pair left them without a texel; with missing, records where this row found
@@ -40,8 +84,6 @@ void Raycaster::castFloorRow(int y, const uint8_t* onlyWhere, uint8_t* missing) 
     const int W = screenWidth;
     const int H = screenHeight;
     const platform::Point P = *camera.position;
-    const platform::BitmapData* defaultFloor = map->defaultFloorTexture.get();
-    const platform::BitmapData* defaultCeil = map->defaultCeilTexture.get();
 
     // Rays of the leftmost and the rightmost column.
     const double rayDirX0 = camera.direction.x - camera.plane.x;
@@ -51,49 +93,63 @@ void Raycaster::castFloorRow(int y, const uint8_t* onlyWhere, uint8_t* missing) 
 
     // Row offset from the horizon (truncated toward zero); the eye is at half height.
     const int p = truncToInt(y - H * 0.5);
-    // Distance of this row's floor line: +inf at the horizon, negative above it; its
-    // magnitude is at least 1, so the fog factor lies in [0, 1].
+    // Distance of this row's floor line: +inf at the horizon, negative above it.
     const double rowDistance = 0.5 * H / p;
-    const double fogFactor = (1.0 / rowDistance) * (1.0 / rowDistance);
     const double floorStepX = (rayDirX1 - rayDirX0) * rowDistance / W;
     const double floorStepY = (rayDirY1 - rayDirY0) * rowDistance / W;
-    double floorX = P.x + rowDistance * rayDirX0;
-    double floorY = P.y + rowDistance * rayDirY0;
-    uint32_t* floorRow = _bitmap->data() + size_t(y) * W;
-    uint32_t* ceilRow = _bitmap->data() + size_t(H - y - 1) * W;
+    const double floorX = P.x + rowDistance * rayDirX0;
+    const double floorY = P.y + rowDistance * rayDirY0;
+    const bool plain = std::abs(floorX) < PLAIN_RANGE && std::abs(floorY) < PLAIN_RANGE &&
+                       std::abs(floorX + floorStepX * W) < PLAIN_RANGE && std::abs(floorY + floorStepY * W) < PLAIN_RANGE;
+    const Row row{y, floorX, floorY, floorStepX, floorStepY, _rowFog.data() + size_t(std::abs(p)) * 256};
+    if (plain) castFloorSpan<false>(row, onlyWhere, missing);
+    else castFloorSpan<true>(row, onlyWhere, missing);
+}
+
+template <bool CHECKED>
+void Raycaster::castFloorSpan(const Row& row, const uint8_t* onlyWhere, uint8_t* missing) {
+    const int W = screenWidth;
+    const int H = screenHeight;
+    const platform::BitmapData* defaultFloor = map->defaultFloorTexture.get();
+    const platform::BitmapData* defaultCeil = map->defaultCeilTexture.get();
+    uint32_t* floorRow = _bitmap->data() + size_t(row.y) * W;
+    uint32_t* ceilRow = _bitmap->data() + size_t(H - row.y - 1) * W;
+    auto toInt = [](double v) { return CHECKED ? truncToInt(v) : static_cast<int>(v); };
 
     // Neighbouring points mostly share a cell: look a cell up only when it changes.
-    int lastCellX = 0, lastCellY = 0;
-    bool haveCell = false;
-    const platform::BitmapData* floorImage = nullptr;
-    const platform::BitmapData* ceilImage = nullptr;
+    // No conversion gives INT_MIN (the checked ones stop at -2^30).
+    int lastCellX = std::numeric_limits<int>::min(), lastCellY = 0;
+    Sampler floorImage(nullptr), ceilImage(nullptr);
 
+    double floorX = row.floorX, floorY = row.floorY;
     for (int x = 0; x < W; ++x) {
-        const int cellX = truncToInt(floorX);
-        const int cellY = truncToInt(floorY);
-        if (!haveCell || cellX != lastCellX || cellY != lastCellY) {
+        const int cellX = toInt(floorX);
+        const int cellY = toInt(floorY);
+        if (cellX != lastCellX || cellY != lastCellY) {
             const std::optional<TileInfo> tile = map->getTile(cellX, cellY);
-            floorImage = tile && tile->floorTexture ? tile->floorTexture : defaultFloor;
-            ceilImage = tile && tile->ceilTexture ? tile->ceilTexture : defaultCeil;
-            lastCellX = cellX, lastCellY = cellY, haveCell = true;
+            floorImage = Sampler(tile && tile->floorTexture ? tile->floorTexture : defaultFloor);
+            ceilImage = Sampler(tile && tile->ceilTexture ? tile->ceilTexture : defaultCeil);
+            lastCellX = cellX, lastCellY = cellY;
         }
         const double fracX = floorX - cellX;
         const double fracY = floorY - cellY;
+        const uint32_t floorTexel = fogged(floorImage.texel<CHECKED>(fracX, fracY), row.fog);
+        const uint32_t ceilTexel = fogged(ceilImage.texel<CHECKED>(fracX, fracY), row.fog);
         const uint8_t wanted = onlyWhere ? uint8_t(onlyWhere[x] << 1 | onlyWhere[x] >> 1) : uint8_t(NO_FLOOR | NO_CEIL);
         uint8_t found = 0;
         // The upper row's floor lands where the lower row had no ceiling, and the
         // other way round: hence the swapped flags above.
-        if (floorImage && (wanted & NO_FLOOR)) {
-            floorRow[x] = OPAQUE_BLACK | fogUnit(wrappedTexel(*floorImage, fracX, fracY), fogFactor);
+        if (floorImage.present && (wanted & NO_FLOOR)) {
+            floorRow[x] = floorTexel;
             found |= NO_FLOOR;
         }
-        if (ceilImage && (wanted & NO_CEIL)) {
-            ceilRow[x] = OPAQUE_BLACK | fogUnit(wrappedTexel(*ceilImage, fracX, fracY), fogFactor);
+        if (ceilImage.present && (wanted & NO_CEIL)) {
+            ceilRow[x] = ceilTexel;
             found |= NO_CEIL;
         }
         if (missing) missing[x] = uint8_t((NO_FLOOR | NO_CEIL) & ~found);
-        floorX += floorStepX;
-        floorY += floorStepY;
+        floorX += row.stepX;
+        floorY += row.stepY;
     }
 }
 

@@ -35,6 +35,7 @@ Raycaster::Raycaster(int32_t screenWidth, int32_t screenHeight, double fov, std:
     zBuffer.assign(static_cast<size_t>(this->screenWidth), 0.0);
     _floorMissing.assign(static_cast<size_t>(this->screenWidth), 0);
     _spriteTexY.assign(static_cast<size_t>(this->screenHeight), 0);
+    buildRowFog();
     set_fov(fov);
 }
 
@@ -168,11 +169,26 @@ void Raycaster::renderWalls() {
         const double f = (1.0 / perpWallDist) * (1.0 / perpWallDist);
         // Unclamped slice ends, so a slice taller than the bitmap shows the texture's middle.
         const double sliceHeight = double(drawEnd) - double(drawStart);
+        uint32_t* column = out + i;
+        if (texX < 0 || texX >= texW) {
+            // Every texel of a column outside the texture reads as 0.
+            for (int y = yFrom; y < yTo; ++y) column[size_t(y) * W] = OPAQUE_BLACK;
+            continue;
+        }
+        // A near wall shows each texel on several rows in a row: fog it once.
+        const uint32_t* texColumn = texture->data() + texX;
+        int lastTexY = std::numeric_limits<int>::min();  // no texel row is this
+        uint32_t shown = 0;
         for (int y = yFrom; y < yTo; ++y) {
             const double v = (y - drawStart) / sliceHeight;
-            uint32_t color = texel(*texture, texX, truncToInt(texH * v));
-            if (fogged) color = fogUnit(color, f);
-            out[size_t(y) * W + i] = OPAQUE_BLACK | (color & 0x00FFFFFFu);
+            const int texY = truncToInt(texH * v);
+            if (texY != lastTexY) {
+                lastTexY = texY;
+                uint32_t color = texY >= 0 && texY < texH ? texColumn[size_t(texY) * size_t(texW)] : 0;
+                if (fogged) color = fogUnit(color, f);
+                shown = OPAQUE_BLACK | (color & 0x00FFFFFFu);
+            }
+            column[size_t(y) * W] = shown;
         }
     }
 }

@@ -66,8 +66,18 @@ public:
     void render();
 
 private:
+    void buildRowFog();
     void renderFloorCeiling();
     void castFloorRow(int y, const uint8_t* onlyWhere, uint8_t* missing);
+    // One floor row's line: its first point, the step from column to column, its
+    // fog table (see _rowFog).
+    struct Row {
+        int y;
+        double floorX, floorY, stepX, stepY;
+        const uint8_t* fog;
+    };
+    template <bool CHECKED>
+    void castFloorSpan(const Row& row, const uint8_t* onlyWhere, uint8_t* missing);
     void renderWalls();
     void renderSprites();
 
@@ -76,6 +86,9 @@ private:
     std::shared_ptr<platform::BitmapData> _bitmap;
     // Per column, what the floor pass found no image for (see FloorCeiling.cpp).
     std::vector<uint8_t> _floorMissing;
+    // The floor pass's fog depends on the row alone: for each row offset from the
+    // horizon, 256 entries (a channel value fogged by that row's factor).
+    std::vector<uint8_t> _rowFog;
     // Per row, the texel row of the sprite being drawn.
     std::vector<int> _spriteTexY;
     double _fov = 0.0;
