@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Bitmap.h"
 #include "platform/BitmapData.h"
@@ -325,14 +326,17 @@ void Renderer::drawAxisAligned(const Rectangle& local, const Source& source, con
         _cols.resize(size_t(w));
         _rows.resize(size_t(h));
         bool repeat = source.wrap == Wrap::REPEAT;
+        // The last local coordinates inside the rectangle.
+        const double lastX = std::nextafter(local.x + local.width, local.x);
+        const double lastY = std::nextafter(local.y + local.height, local.y);
         for (int i = 0; i < w; ++i) {
             double lx = (box.x0 + i + 0.5 - m.tx) / m.a;
-            lx = std::clamp(lx, local.x, std::nextafter(local.x + local.width, local.x));
+            lx = std::clamp(lx, local.x, lastX);
             _cols[size_t(i)] = wrapIndex(floorToInt(source.inverse.a * lx + source.inverse.tx), source.width, repeat);
         }
         for (int j = 0; j < h; ++j) {
             double ly = (box.y0 + j + 0.5 - m.ty) / m.d;
-            ly = std::clamp(ly, local.y, std::nextafter(local.y + local.height, local.y));
+            ly = std::clamp(ly, local.y, lastY);
             _rows[size_t(j)] = wrapIndex(floorToInt(source.inverse.d * ly + source.inverse.ty), source.height, repeat);
         }
     }
@@ -394,6 +398,14 @@ bool unitMatrix(const Matrix& m) {
 }
 
 int floorDiv(int a, int b) { return static_cast<int>(std::floor(double(a) / double(b))); }
+
+// n words of colour c, two at a time.
+void fillWords(uint32_t* d, int n, uint32_t c) {
+    const uint64_t two = uint64_t(c) << 32 | c;
+    int k = 0;
+    for (; k + 2 <= n; k += 2) std::memcpy(d + k, &two, sizeof two);
+    if (k < n) d[k] = c;
+}
 
 }  // namespace
 
@@ -494,8 +506,12 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
         const Placement placement{_target.pixels, _target.width, _target.height, _target.stride, kx, ky, tx, ty,
                                   lx0, ly0, lw, lh};
         _wholeEnlarged = true;
-        if (_retained && _lastFrame.valid && _lastFrame.placement == placement && _lastFrame.small == _small)
+        if (_retained && _lastFrame.valid && _lastFrame.placement == placement) {
+            // The target shows the last small picture enlarged the same way: only the
+            // blocks of the small pixels that changed need writing.
+            enlargeChanged(box, kx, ky, tx, ty, lx0, ly0, lw, lh);
             return true;
+        }
         _lastFrame.placement = placement;
         _lastFrame.small.assign(_small.begin(), _small.end());
     }
@@ -523,7 +539,7 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
             for (int x = box.x0; x < box.x1;) {
                 int X = cols[x];
                 int end = std::min(box.x1, tx + (lx0 + X + 1) * kx);
-                std::fill(dst + x, dst + end, src[X]);
+                fillWords(dst + x, end - x, src[X]);
                 x = end;
             }
         }
@@ -531,6 +547,34 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
         lastDst = dst;
     }
     return true;
+}
+
+void Renderer::enlargeChanged(const PixelBox& box, int kx, int ky, int tx, int ty, int lx0, int ly0, int lw, int lh) {
+    uint32_t* last = _lastFrame.small.data();
+    for (int Y = 0; Y < lh; ++Y) {
+        const int y0 = std::max(box.y0, ty + (ly0 + Y) * ky), y1 = std::min(box.y1, ty + (ly0 + Y + 1) * ky);
+        const uint32_t* now = _small.data() + size_t(Y) * lw;
+        uint32_t* was = last + size_t(Y) * lw;
+        if (y0 >= y1 || std::equal(now, now + lw, was)) continue;
+        uint32_t* first = _target.pixels + size_t(y0) * _target.stride;
+        for (int X = 0; X < lw;) {
+            if (now[X] == was[X]) {
+                ++X;
+                continue;
+            }
+            // A run of changed pixels: its blocks on the first row, then copied down.
+            const int X0 = X;
+            for (; X < lw && now[X] != was[X]; ++X) {
+                const int x0 = std::max(box.x0, tx + (lx0 + X) * kx), x1 = std::min(box.x1, tx + (lx0 + X + 1) * kx);
+                if (x0 < x1) fillWords(first + x0, x1 - x0, now[X]);
+                was[X] = now[X];
+            }
+            const int x0 = std::max(box.x0, tx + (lx0 + X0) * kx), x1 = std::min(box.x1, tx + (lx0 + X) * kx);
+            if (x0 >= x1) continue;
+            for (int y = y0 + 1; y < y1; ++y)
+                std::copy(first + x0, first + x1, _target.pixels + size_t(y) * _target.stride + x0);
+        }
+    }
 }
 
 // --- what each kind of display object shows ----------------------------------------

@@ -112,6 +112,9 @@ private:
     // The fast path for a subtree under a whole-number scale whose content all falls
     // on its own pixel grid: drawn once at that grid's size, then enlarged.
     bool drawEnlarged(const DisplayObject& object, const Matrix& m, double alpha);
+    // For a frame enlarged over the whole target like the last one: writes the blocks
+    // of the small pixels that differ from the last frame's, and records them there.
+    void enlargeChanged(const PixelBox& box, int kx, int ky, int tx, int ty, int lx0, int ly0, int lw, int lh);
     bool gridAligned(const DisplayObject& object, const Matrix& rel, const DisplayObject& top, int depth) const;
     bool blocksUniform(const PixelBox& box, int kx, int ky, int tx, int ty) const;
     // Writes the stage colour that render left pending, if it still is.

@@ -2,8 +2,9 @@
 // a root scaled by 10 holding a screen with a 40x40 view bitmap at (-4, -4), a
 // 32x32 mask, a 32x1 meter at alpha 0.5 and a half-transparent fade overlay, plus
 // a menu-like variant whose view sits at alpha 0.3 under a label canvas.
-// Prints milliseconds per frame (median and mean of many frames) and the heap
-// allocations made while drawing them. Goal: < 0.3 ms, no allocation per frame.
+// Also as the window draws, into a frame buffer that keeps the last frame, with the
+// view still or changing every pixel. Prints milliseconds per frame (median and mean
+// of many frames) and the heap allocations made while drawing them. Goal: < 0.3 ms, no allocation per frame.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -47,6 +48,7 @@ std::shared_ptr<BitmapData> noise(int w, int h, bool transparent, uint32_t seed)
 struct Scene {
     std::shared_ptr<Stage> stage = std::make_shared<Stage>(320, 320);
     std::shared_ptr<Sprite> main = std::make_shared<Sprite>();
+    std::shared_ptr<BitmapData> view;  // the raycaster's picture (or the menu's)
 };
 
 Scene playScene() {
@@ -56,7 +58,8 @@ Scene playScene() {
     s.stage->addChild(s.main);
     auto screen = std::make_shared<Sprite>();
     s.main->addChild(screen);
-    auto view = std::make_shared<Bitmap>(noise(40, 40, false, 1));
+    s.view = noise(40, 40, false, 1);
+    auto view = std::make_shared<Bitmap>(s.view);
     view->setX(-4);
     view->setY(-4);
     screen->addChild(view);
@@ -81,7 +84,8 @@ Scene menuScene() {
     auto menu = std::make_shared<Sprite>();
     s.main->addChild(menu);
     auto maze = std::make_shared<Sprite>();
-    auto view = std::make_shared<Bitmap>(noise(32, 32, false, 3));
+    s.view = noise(32, 32, false, 3);
+    auto view = std::make_shared<Bitmap>(s.view);
     view->setAlpha(0.3);
     maze->addChild(view);
     menu->addChild(maze);
@@ -89,17 +93,32 @@ Scene menuScene() {
     return s;
 }
 
-void measure(const char* name, Scene& scene, int frames, bool enlarge) {
+// How frames follow each other: each drawn afresh into a frame buffer of unknown
+// content, or into one that keeps the last frame (as the window's does) while the
+// view stays still or changes every pixel between frames (walking, turning).
+enum class Mode { FRESH, KEPT_STILL, KEPT_CHANGING };
+
+void measure(const char* name, Scene& scene, int frames, bool enlarge, Mode mode = Mode::FRESH) {
     BitmapData frame(320, 320, false);
     Renderer renderer;
     renderer.setEnlarging(enlarge);
-    for (int i = 0; i < 50; ++i) renderer.render(*scene.stage, frame);  // warm up
+    const bool kept = mode != Mode::FRESH;
+    auto step = [&] {
+        if (mode != Mode::KEPT_CHANGING) return;
+        auto p = scene.view->pixels();
+        std::rotate(p.begin(), p.begin() + 1, p.end());
+    };
+    for (int i = 0; i < 50; ++i) {
+        step();
+        renderer.render(*scene.stage, RenderTarget::of(frame), kept && i > 0);  // warm up
+    }
     std::vector<double> ms;
     ms.reserve(size_t(frames));
     long before = allocations.load();
     for (int i = 0; i < frames; ++i) {
+        step();  // not timed: the game's own drawing
         auto t0 = std::chrono::steady_clock::now();
-        renderer.render(*scene.stage, frame);
+        renderer.render(*scene.stage, RenderTarget::of(frame), kept);
         auto t1 = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
@@ -108,9 +127,10 @@ void measure(const char* name, Scene& scene, int frames, bool enlarge) {
     for (double v : ms) mean += v;
     mean /= double(ms.size());
     std::sort(ms.begin(), ms.end());
-    std::printf("%-6s median %.4f ms/frame, mean %.4f ms/frame, p99 %.4f ms/frame, %ld allocations (%d frames, goal < 0.3)%s\n",
+    const char* how = mode == Mode::FRESH ? "" : mode == Mode::KEPT_STILL ? " [kept frame, still view]" : " [kept frame, every view pixel changes]";
+    std::printf("%-6s median %.4f ms/frame, mean %.4f ms/frame, p99 %.4f ms/frame, %ld allocations (%d frames, goal < 0.3)%s%s\n",
                 name, ms[ms.size() / 2], mean, ms[ms.size() * 99 / 100], allocated, frames,
-                renderer.enlargedCount() ? "" : " [direct path]");
+                renderer.enlargedCount() ? "" : " [direct path]", how);
 }
 
 }  // namespace
@@ -121,6 +141,10 @@ int main(int argc, char** argv) {
     Scene menu = menuScene();
     measure("play", play, frames, true);
     measure("menu", menu, frames, true);
+    // As the window draws: into the frame it kept, the view still or changing.
+    measure("play", play, frames, true, Mode::KEPT_STILL);
+    measure("play", play, frames, true, Mode::KEPT_CHANGING);
+    measure("menu", menu, frames, true, Mode::KEPT_CHANGING);
     // The same scenes without the enlarged path: what any other scale costs.
     measure("play", play, frames, false);
     measure("menu", menu, frames, false);

@@ -352,6 +352,12 @@ TEST(Renderer, RetainedFramesMatchFreshRendersStepByStep) {
         {"unchanged", [] {}},
         {"view pixel changed", [&] { g.view->setPixel32(10, 10, 0xFFABCDEF); }},
         {"unchanged after a change", [] {}},
+        {"a run of view pixels and the corners changed", [&] {
+             for (int x = 4; x < 10; ++x) g.view->setPixel32(x, 12, 0xFF102030u + uint32_t(x));
+             for (auto [x, y] : {std::pair{4, 4}, {35, 4}, {4, 35}, {35, 35}}) g.view->setPixel32(x, y, 0xFF00FF00u);
+         }},
+        {"view shaken by a pixel", [&] { g.viewBitmap->setX(-3); }},
+        {"view back in place", [&] { g.viewBitmap->setX(-4); }},
         {"view hidden: the stage colour shows", [&] { g.viewBitmap->setVisible(false); }},
         {"stage colour changed", [&] { g.stage->setColor(0x336699); }},
         {"view shown again", [&] { g.viewBitmap->setVisible(true); }},
@@ -359,6 +365,10 @@ TEST(Renderer, RetainedFramesMatchFreshRendersStepByStep) {
         {"overlay, unchanged", [] {}},
         {"overlay removed", [&] { g.stage->removeChild(overlay); }},
         {"root moved by a pixel", [&] { g.main->setX(1); }},
+        {"view pixels changed in the clipped edge blocks", [&] {
+             for (int y = 4; y < 36; ++y) g.view->setPixel32(35, y, 0xFF0000FFu + uint32_t(y));
+             g.view->setPixel32(4, 20, 0xFFFFFF00u);
+         }},
         {"root at another scale", [&] { g.main->setScaleX(5); }},
         {"unchanged at that scale", [] {}},
         {"something drawn before the root", [&] { g.stage->addChildAt(dot, 0); }},
