@@ -1,9 +1,12 @@
 // The scripted pad of the end-to-end tests; see ScriptedPad.h.
 #include "platform/ScriptedPad.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "platform/Log.h"
@@ -43,13 +46,32 @@ std::optional<ScriptedPad::Command> ScriptedPad::parse(const std::string& line) 
     return c;
 }
 
+ScriptedPad::~ScriptedPad() {
+    if (_fd >= 0) ::close(_fd);
+}
+
+bool ScriptedPad::readLine(std::string& line) const {
+    line.clear();
+    char buffer[256];
+    for (long long at = _offset;;) {
+        const ssize_t n = ::pread(_fd, buffer, sizeof buffer, at);
+        if (n <= 0) return false;  // no newline yet: the writer is not done with it
+        if (const void* end = std::memchr(buffer, '\n', size_t(n))) {
+            line.append(buffer, size_t(static_cast<const char*>(end) - buffer));
+            return true;
+        }
+        line.append(buffer, size_t(n));
+        at += n;
+    }
+}
+
 void ScriptedPad::applyNext() {
-    std::ifstream in(_path, std::ios::binary);
-    if (!in) return;  // not written yet
-    in.seekg(_offset);
+    if (_fd < 0) {
+        _fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (_fd < 0) return;  // not written yet
+    }
     std::string line;
-    while (std::getline(in, line)) {
-        if (in.eof()) return;  // no newline yet: the writer is not done with it
+    while (readLine(line)) {
         _offset += (long long)line.size() + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         line = line.substr(0, line.find('#'));

@@ -29,6 +29,9 @@ public:
     static std::unique_ptr<ScriptedPad> fromEnvironment();
 
     ScriptedPad(int32_t device, std::string path) : _device(device), _path(std::move(path)) {}
+    ~ScriptedPad();
+    ScriptedPad(const ScriptedPad&) = delete;
+    ScriptedPad& operator=(const ScriptedPad&) = delete;
 
     // Applies the next complete command line that was not applied yet, if any.
     void applyNext();
@@ -42,8 +45,15 @@ public:
     static std::optional<Command> parse(const std::string& line);
 
 private:
+    // The line from the file's byte _offset up to the next newline; false while the
+    // file holds no complete line there.
+    bool readLine(std::string& line) const;
+
     int32_t _device;
     std::string _path;
+    // The file, open once it exists: a read a frame finds what was appended without
+    // looking the path up again (the frame-loop benchmark walks with this pad).
+    int _fd = -1;
     // Bytes of the file already read.
     long long _offset = 0;
 };
