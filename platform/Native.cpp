@@ -25,6 +25,8 @@ LimeApi standIns() {
     a.window_fullscreen = [](void) -> int32_t { return 0; };
     a.present = [](const uint32_t*, int32_t, int32_t, int32_t) {};
     a.read_frame = [](uint32_t*, int32_t, int32_t) -> int32_t { return -1; };
+    // Unknown: every frame is written out, as for a screen.
+    a.window_shown = [](void) -> int32_t { return 1; };
     a.poll_event = [](LimeEvent*) -> int32_t { return 0; };
     a.ticks = zeroTicks;
     a.ticks_precise = zeroSeconds;
@@ -64,7 +66,7 @@ void installNative(const LimeApi& api) {
     fill(a.window_create, s.window_create); fill(a.window_close, s.window_close);
     fill(a.window_size, s.window_size); fill(a.window_title, s.window_title);
     fill(a.window_fullscreen, s.window_fullscreen); fill(a.present, s.present);
-    fill(a.read_frame, s.read_frame); fill(a.poll_event, s.poll_event);
+    fill(a.read_frame, s.read_frame); fill(a.window_shown, s.window_shown); fill(a.poll_event, s.poll_event);
     fill(a.ticks, s.ticks); fill(a.ticks_precise, s.ticks_precise); fill(a.sleep_ms, s.sleep_ms);
     fill(a.audio_open, s.audio_open); fill(a.audio_close, s.audio_close);
     fill(a.audio_lock, s.audio_lock); fill(a.audio_unlock, s.audio_unlock);

@@ -104,16 +104,16 @@ void Renderer::begin(RenderTarget target, std::optional<PixelBox> clip) {
     _enlargedCount = 0;
 }
 
-void Renderer::render(const Stage& stage, RenderTarget target, bool retained) {
-    if (!target.pixels) {
-        _lastFrame.valid = false;
-        return;
-    }
+void Renderer::render(const Stage& stage, RenderTarget target, bool retained, bool deferred) {
+    // A frame still pending is replaced by this one; the target never showed it.
+    _pending.valid = false;
+    if (!target.pixels || !retained) _lastFrame.valid = false;
+    if (!target.pixels) return;
     begin(target, std::nullopt);
     _fillColor = 0xFF000000u | stage.color();
     _fillPending = true;
     _targetUniform = true;
-    _retained = retained;
+    _deferred = deferred;
     _onlyWholeEnlarged = true;
     _wholeEnlarged = false;
     _root = &stage;
@@ -122,8 +122,15 @@ void Renderer::render(const Stage& stage, RenderTarget target, bool retained) {
     drawObject(stage, _rootMatrix, 1.0, true);
     _root = nullptr;
     fillPending();
-    _lastFrame.valid = _onlyWholeEnlarged && _wholeEnlarged;
-    _retained = false;
+    // A pending frame is not on the target yet: what the target shows is unchanged.
+    if (!_pending.valid) _lastFrame.valid = _onlyWholeEnlarged && _wholeEnlarged;
+    _deferred = false;
+}
+
+void Renderer::flush() {
+    if (!_pending.valid) return;
+    _pending.valid = false;
+    writeWhole(_pending.placement, _pending.small);
 }
 
 void Renderer::render(const Stage& stage, BitmapData& frame) { render(stage, RenderTarget::of(frame)); }
@@ -138,6 +145,7 @@ void Renderer::fillPending() {
 
 void Renderer::renderTree(const DisplayObject& root, RenderTarget target, const Matrix& matrix, double alpha,
                           std::optional<PixelBox> clip) {
+    flush();
     _lastFrame.valid = false;
     begin(target, clip);
     _root = &root;
@@ -149,6 +157,7 @@ void Renderer::renderTree(const DisplayObject& root, RenderTarget target, const 
 
 void Renderer::drawBitmapTo(RenderTarget target, const BitmapData& source, const RenderState& state,
                             std::optional<PixelBox> clip) {
+    flush();
     _lastFrame.valid = false;
     begin(target, clip);
     drawBitmap(source, state);
@@ -292,7 +301,7 @@ void Renderer::drawFill(const Graphics::Fill& fill, const RenderState& state) {
 
 void Renderer::drawQuad(const Rectangle& local, const Source& source, const RenderState& state) {
     if (!_enlarging) {
-        fillPending();
+        prepareTarget();
         _onlyWholeEnlarged = false;
     }
     _targetUniform = false;
@@ -455,7 +464,7 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
     // never needed. Anywhere else the target must hold its real pixels first.
     const bool whole = _fillPending && !clip.coverage && box.x0 == 0 && box.y0 == 0 && box.x1 == _target.width &&
                        box.y1 == _target.height;
-    if (!whole) fillPending();
+    if (!whole) prepareTarget();
     // The small picture starts as the target seen at its grid: valid only where each
     // block of the target is one colour (the stage colour, typically).
     if (!_targetUniform && !blocksUniform(box, kx, ky, tx, ty)) return false;
@@ -501,22 +510,42 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
     ++_enlargedCount;
 
     if (whole) {
-        // The target already shows this very frame when the last one was the same
-        // small picture enlarged the same way over all of it.
         const Placement placement{_target.pixels, _target.width, _target.height, _target.stride, kx, ky, tx, ty,
                                   lx0, ly0, lw, lh};
         _wholeEnlarged = true;
-        if (_retained && _lastFrame.valid && _lastFrame.placement == placement) {
-            // The target shows the last small picture enlarged the same way: only the
-            // blocks of the small pixels that changed need writing.
-            enlargeChanged(box, kx, ky, tx, ty, lx0, ly0, lw, lh);
-            return true;
+        if (_deferred) {
+            _pending.valid = true;
+            _pending.placement = placement;
+            _pending.small.swap(_small);
+        } else {
+            writeWhole(placement, _small);
         }
-        _lastFrame.placement = placement;
-        _lastFrame.small.assign(_small.begin(), _small.end());
+        return true;
     }
+    enlargeInto(box, clip.coverage, _small.data(), kx, ky, tx, ty, lx0, ly0, lw);
+    return true;
+}
 
-    // Enlarge into the clip: each small pixel becomes a kx by ky block.
+void Renderer::writeWhole(const Placement& p, const std::vector<uint32_t>& small) {
+    const PixelBox box{0, 0, p.width, p.height};
+    RenderTarget saved = _target;
+    _target = RenderTarget{const_cast<uint32_t*>(p.pixels), p.width, p.height, p.stride, saved.opaque};
+    if (_lastFrame.valid && _lastFrame.placement == p) {
+        // The target shows the last small picture enlarged the same way: only the
+        // blocks of the small pixels that changed need writing.
+        enlargeChanged(small.data(), box, p.kx, p.ky, p.tx, p.ty, p.lx0, p.ly0, p.lw, p.lh);
+    } else {
+        _lastFrame.placement = p;
+        _lastFrame.small.assign(small.begin(), small.end());
+        enlargeInto(box, nullptr, small.data(), p.kx, p.ky, p.tx, p.ty, p.lx0, p.ly0, p.lw);
+    }
+    _lastFrame.valid = true;
+    _target = saved;
+}
+
+void Renderer::enlargeInto(const PixelBox& box, const uint8_t* coverage, const uint32_t* small, int kx, int ky,
+                           int tx, int ty, int lx0, int ly0, int lw) {
+    // Each small pixel becomes a kx by ky block.
     int w = box.x1 - box.x0;
     _cols.resize(size_t(w));
     for (int i = 0; i < w; ++i) _cols[size_t(i)] = floorDiv(box.x0 + i - tx, kx) - lx0;
@@ -526,9 +555,9 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
     for (int y = box.y0; y < box.y1; ++y) {
         int Y = floorDiv(y - ty, ky) - ly0;
         uint32_t* dst = _target.pixels + size_t(y) * _target.stride;
-        const uint32_t* src = _small.data() + size_t(Y) * lw;
-        if (clip.coverage) {
-            const uint8_t* cov = clip.coverage + size_t(y) * _target.width;
+        const uint32_t* src = small + size_t(Y) * lw;
+        if (coverage) {
+            const uint8_t* cov = coverage + size_t(y) * _target.width;
             for (int x = box.x0; x < box.x1; ++x)
                 if (cov[x]) dst[x] = src[cols[x]];
             continue;
@@ -546,14 +575,14 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
         lastRow = Y;
         lastDst = dst;
     }
-    return true;
 }
 
-void Renderer::enlargeChanged(const PixelBox& box, int kx, int ky, int tx, int ty, int lx0, int ly0, int lw, int lh) {
+void Renderer::enlargeChanged(const uint32_t* small, const PixelBox& box, int kx, int ky, int tx, int ty, int lx0,
+                              int ly0, int lw, int lh) {
     uint32_t* last = _lastFrame.small.data();
     for (int Y = 0; Y < lh; ++Y) {
         const int y0 = std::max(box.y0, ty + (ly0 + Y) * ky), y1 = std::min(box.y1, ty + (ly0 + Y + 1) * ky);
-        const uint32_t* now = _small.data() + size_t(Y) * lw;
+        const uint32_t* now = small + size_t(Y) * lw;
         uint32_t* was = last + size_t(Y) * lw;
         if (y0 >= y1 || std::equal(now, now + lw, was)) continue;
         uint32_t* first = _target.pixels + size_t(y0) * _target.stride;

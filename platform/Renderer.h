@@ -65,10 +65,15 @@ private:
 class Renderer {
 public:
     // Fills the target with the stage colour (opaque), then draws the stage's tree.
-    // With retained set the caller vouches that the target still holds what the last
-    // render(stage) into it left (nothing else wrote to it since): a still frame that
+    // With retained set the caller vouches that the target still holds what this
+    // renderer last wrote into it (nothing else wrote to it since): a still frame that
     // comes out the same as that one is then not written again.
-    void render(const Stage& stage, RenderTarget target, bool retained = false);
+    // With deferred set, a frame that is one enlarged subtree over the whole target
+    // is not written yet: flush() writes it, when someone is to see the frame. A later
+    // render that comes first replaces it. Any other frame is written at once.
+    void render(const Stage& stage, RenderTarget target, bool retained = false, bool deferred = false);
+    // Writes the frame that a deferred render left pending, if any, into its target.
+    void flush();
     void render(const Stage& stage, BitmapData& frame);
     // Draws root's tree with matrix in place of root's own transform, alpha, mask and
     // visibility (its children keep theirs), clipped to clip (none: the target).
@@ -112,13 +117,28 @@ private:
     // The fast path for a subtree under a whole-number scale whose content all falls
     // on its own pixel grid: drawn once at that grid's size, then enlarged.
     bool drawEnlarged(const DisplayObject& object, const Matrix& m, double alpha);
+    struct Placement;
+    // Writes a small picture enlarged over the whole target (the placement says where
+    // and how): where the target shows the last such frame placed alike, only the
+    // blocks that changed. The target then shows this one.
+    void writeWhole(const Placement& placement, const std::vector<uint32_t>& small);
+    // Writes the small picture as blocks of kx by ky into box (where coverage is set).
+    void enlargeInto(const PixelBox& box, const uint8_t* coverage, const uint32_t* small, int kx, int ky, int tx,
+                     int ty, int lx0, int ly0, int lw);
     // For a frame enlarged over the whole target like the last one: writes the blocks
     // of the small pixels that differ from the last frame's, and records them there.
-    void enlargeChanged(const PixelBox& box, int kx, int ky, int tx, int ty, int lx0, int ly0, int lw, int lh);
+    void enlargeChanged(const uint32_t* now, const PixelBox& box, int kx, int ky, int tx, int ty, int lx0, int ly0,
+                        int lw, int lh);
     bool gridAligned(const DisplayObject& object, const Matrix& rel, const DisplayObject& top, int depth) const;
     bool blocksUniform(const PixelBox& box, int kx, int ky, int tx, int ty) const;
     // Writes the stage colour that render left pending, if it still is.
     void fillPending();
+    // Before anything reads or draws on the target: the pending stage colour, or the
+    // pending enlarged frame, written.
+    void prepareTarget() {
+        fillPending();
+        flush();
+    }
     bool pushMask(const DisplayObject& mask);
     void popMask() { _masks.pop_back(); }
     void collectCoverage(const DisplayObject& object, const Matrix& toTarget);
@@ -141,7 +161,6 @@ private:
     // one enlarged subtree over the whole target writes every pixel anyway.
     bool _fillPending = false;
     uint32_t _fillColor = 0;
-    bool _retained = false;           // this render's target holds the last one's pixels
     bool _onlyWholeEnlarged = false;  // nothing but one such subtree written so far
     bool _wholeEnlarged = false;      // and that subtree was drawn
     // The last frame, when it was one enlarged subtree covering the whole target:
@@ -157,7 +176,9 @@ private:
         Placement placement;
         std::vector<uint32_t> small;
     };
-    WholeFrame _lastFrame;
+    WholeFrame _lastFrame;  // valid: the target shows it
+    bool _deferred = false;
+    WholeFrame _pending;    // valid: a deferred frame not written yet
     CoverageBuilder _builder;
 };
 

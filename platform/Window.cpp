@@ -55,11 +55,20 @@ void Window::setTitle(const std::string& title) {
     native().window_title(title.c_str());
 }
 
+BitmapData& Window::frameBuffer() {
+    _renderer.flush();
+    _frameKept = false;
+    return _frame;
+}
+
 void Window::render() {
-    _renderer.render(*_stage, RenderTarget::of(_frame), _frameKept);
+    _renderer.render(*_stage, RenderTarget::of(_frame), _frameKept, true);
     _frameKept = true;
 }
 
-void Window::present() { native().present(_frame.data(), _frame.width(), _frame.height(), _frame.width()); }
+void Window::present() {
+    if (native().window_shown()) _renderer.flush();
+    native().present(_frame.data(), _frame.width(), _frame.height(), _frame.width());
+}
 
 }  // namespace platform

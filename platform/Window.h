@@ -43,15 +43,15 @@ public:
     // The display list shown in the window; its size is the created size.
     const std::shared_ptr<Stage>& stage() const { return _stage; }
 
-    // What is shown: attribute width x height, opaque. Whoever asks for it may write to
-    // it, so the next render draws the whole frame again.
-    BitmapData& frameBuffer() {
-        _frameKept = false;
-        return _frame;
-    }
+    // What is shown: attribute width x height, opaque, holding the last render. Whoever
+    // asks for it may write to it, so the next render draws the whole frame again.
+    BitmapData& frameBuffer();
     // Draws the stage into the frame buffer. An unchanged still frame is not written
-    // again while the buffer still holds it (see Renderer::render).
+    // again while the buffer still holds it (see Renderer::render). A frame that the
+    // renderer enlarges whole is written only when it is shown or asked for.
     void render();
+    // Shows the frame. Without a screen nobody sees it: a frame not written yet stays
+    // so (read_frame then reads the last one written).
     void present();
 
 private:

@@ -77,6 +77,9 @@ typedef struct LimeApi {
     /* Copies what was last presented into out (width * height words, rows packed) when
      * sizes match; 0 on success. */
     int32_t (*read_frame)(uint32_t* out, int32_t width, int32_t height);
+    /* 1 when presented frames reach a screen; 0 without one (no window, or SDL's
+     * dummy or offscreen driver), where nobody sees them. */
+    int32_t (*window_shown)(void);
 
     /* Next queued event, or 0 when none. */
     int32_t (*poll_event)(LimeEvent* event);
@@ -114,7 +117,7 @@ typedef struct LimeApi {
 #define LIME_API_ENTRIES(X) \
     X(init) X(quit) X(error) \
     X(window_create) X(window_close) X(window_size) X(window_title) X(window_fullscreen) \
-    X(present) X(read_frame) X(poll_event) X(ticks) X(ticks_precise) X(sleep_ms) \
+    X(present) X(read_frame) X(window_shown) X(poll_event) X(ticks) X(ticks_precise) X(sleep_ms) \
     X(audio_open) X(audio_close) X(audio_lock) X(audio_unlock) \
     X(decode_png) X(encode_png) X(decode_ogg) X(free_buffer) \
     X(message_box) \

@@ -42,6 +42,7 @@ LIME_EXPORT void lime_window_title(const char* title);
 LIME_EXPORT int32_t lime_window_fullscreen(void);
 LIME_EXPORT void lime_present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitchWords);
 LIME_EXPORT int32_t lime_read_frame(uint32_t* out, int32_t width, int32_t height);
+LIME_EXPORT int32_t lime_window_shown(void);
 LIME_EXPORT int32_t lime_poll_event(LimeEvent* event);
 LIME_EXPORT uint32_t lime_ticks(void);
 LIME_EXPORT double lime_ticks_precise(void);

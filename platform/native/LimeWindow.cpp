@@ -123,3 +123,5 @@ int32_t lime_read_frame(uint32_t* out, int32_t width, int32_t height) {
     }
     return 0;
 }
+
+int32_t lime_window_shown(void) { return g_window && !headless() ? 1 : 0; }

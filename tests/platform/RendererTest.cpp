@@ -336,77 +336,87 @@ TEST(Renderer, RetainedFramesMatchFreshRendersStepByStep) {
     // without the enlarged path. A still frame may be left as it is; any change, an
     // overlay drawn after the enlarged root (partly transparent: drawn twice it would
     // show) or a move must come out as a fresh render.
-    GameScene g;
-    auto overlay = rect(3.3, 4.7, 200, 100, 0x00FF00, 0.5);
-    auto dot = rect(0, 0, 1, 1, 0xFF00FF);
-    // A second subtree under a scale of 10, drawn after the root by the enlarged path too.
-    auto second = std::make_shared<Sprite>();
-    second->setScaleX(10);
-    second->setScaleY(10);
-    second->addChild(rect(2, 2, 3, 1, 0x0000FF, 0.5));
-    struct Step {
+    // Written at once; deferred and flushed every frame (a window on a screen); deferred
+    // and flushed every third frame only (headless, the frame asked for now and then).
+    struct Mode {
         const char* name;
-        std::function<void()> change;
-    } steps[] = {
-        {"first frame", [] {}},
-        {"unchanged", [] {}},
-        {"view pixel changed", [&] { g.view->setPixel32(10, 10, 0xFFABCDEF); }},
-        {"unchanged after a change", [] {}},
-        {"a run of view pixels and the corners changed", [&] {
-             for (int x = 4; x < 10; ++x) g.view->setPixel32(x, 12, 0xFF102030u + uint32_t(x));
-             for (auto [x, y] : {std::pair{4, 4}, {35, 4}, {4, 35}, {35, 35}}) g.view->setPixel32(x, y, 0xFF00FF00u);
-         }},
-        {"view shaken by a pixel", [&] { g.viewBitmap->setX(-3); }},
-        {"view back in place", [&] { g.viewBitmap->setX(-4); }},
-        {"view hidden: the stage colour shows", [&] { g.viewBitmap->setVisible(false); }},
-        {"stage colour changed", [&] { g.stage->setColor(0x336699); }},
-        {"view shown again", [&] { g.viewBitmap->setVisible(true); }},
-        {"overlay over the enlarged root", [&] { g.stage->addChild(overlay); }},
-        {"overlay, unchanged", [] {}},
-        {"overlay removed", [&] { g.stage->removeChild(overlay); }},
-        {"root moved by a pixel", [&] { g.main->setX(1); }},
-        {"view pixels changed in the clipped edge blocks", [&] {
-             for (int y = 4; y < 36; ++y) g.view->setPixel32(35, y, 0xFF0000FFu + uint32_t(y));
-             g.view->setPixel32(4, 20, 0xFFFFFF00u);
-         }},
-        {"root at another scale", [&] { g.main->setScaleX(5); }},
-        {"unchanged at that scale", [] {}},
-        {"something drawn before the root", [&] { g.stage->addChildAt(dot, 0); }},
-        {"that dot removed", [&] { g.stage->removeChild(dot); }},
-        {"root masked to a part", [&] {
-             dot->setScaleX(100);
-             dot->setScaleY(100);
-             g.stage->addChild(dot);
-             g.main->setMask(dot);
-         }},
-        {"root no longer masked", [&] {
-             g.main->setMask(nullptr);
-             g.stage->removeChild(dot);
-         }},
-        {"root back in place", [&] {
-             g.main->setX(0);
-             g.main->setScaleX(10);
-         }},
-        {"a second enlarged subtree", [&] { g.stage->addChild(second); }},
-        {"unchanged with the second subtree", [] {}},
-        {"second subtree removed", [&] { g.stage->removeChild(second); }},
-        {"nothing on the stage", [&] { g.stage->removeChild(g.main); }},
-        {"root back", [&] { g.stage->addChild(g.main); }},
-    };
-    BitmapData kept(320, 320, false, 0);
-    Renderer renderer;
-    bool first = true;
-    for (const Step& step : steps) {
-        step.change();
-        renderer.render(*g.stage, RenderTarget::of(kept), !first);
-        first = false;
-        BitmapData fresh(320, 320, false, 0);
-        Renderer direct;
-        direct.setEnlarging(false);
-        direct.render(*g.stage, fresh);
-        int differ = 0;
-        for (size_t i = 0; i < fresh.pixels().size(); ++i) differ += kept.pixels()[i] != fresh.pixels()[i];
-        EXPECT_EQ(differ, 0) << step.name;
+        bool deferred;
+        int flushEvery;
+    } modes[] = {{"at once", false, 1}, {"deferred", true, 1}, {"deferred, flushed now and then", true, 3}};
+    for (const Mode& mode : modes) {
+        GameScene g;
+        auto overlay = rect(3.3, 4.7, 200, 100, 0x00FF00, 0.5);
+        auto dot = rect(0, 0, 1, 1, 0xFF00FF);
+        // A second subtree under a scale of 10, drawn after the root by the enlarged path too.
+        auto second = std::make_shared<Sprite>();
+        second->setScaleX(10);
+        second->setScaleY(10);
+        second->addChild(rect(2, 2, 3, 1, 0x0000FF, 0.5));
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+        } steps[] = {
+            {"first frame", [] {}},
+            {"unchanged", [] {}},
+            {"view pixel changed", [&] { g.view->setPixel32(10, 10, 0xFFABCDEF); }},
+            {"unchanged after a change", [] {}},
+            {"a run of view pixels and the corners changed", [&] {
+                 for (int x = 4; x < 10; ++x) g.view->setPixel32(x, 12, 0xFF102030u + uint32_t(x));
+                 for (auto [x, y] : {std::pair{4, 4}, {35, 4}, {4, 35}, {35, 35}}) g.view->setPixel32(x, y, 0xFF00FF00u);
+             }},
+            {"view shaken by a pixel", [&] { g.viewBitmap->setX(-3); }},
+            {"view back in place", [&] { g.viewBitmap->setX(-4); }},
+            {"view hidden: the stage colour shows", [&] { g.viewBitmap->setVisible(false); }},
+            {"stage colour changed", [&] { g.stage->setColor(0x336699); }},
+            {"view shown again", [&] { g.viewBitmap->setVisible(true); }},
+            {"overlay over the enlarged root", [&] { g.stage->addChild(overlay); }},
+            {"overlay, unchanged", [] {}},
+            {"overlay removed", [&] { g.stage->removeChild(overlay); }},
+            {"root moved by a pixel", [&] { g.main->setX(1); }},
+            {"view pixels changed in the clipped edge blocks", [&] {
+                 for (int y = 4; y < 36; ++y) g.view->setPixel32(35, y, 0xFF0000FFu + uint32_t(y));
+                 g.view->setPixel32(4, 20, 0xFFFFFF00u);
+             }},
+            {"root at another scale", [&] { g.main->setScaleX(5); }},
+            {"unchanged at that scale", [] {}},
+            {"something drawn before the root", [&] { g.stage->addChildAt(dot, 0); }},
+            {"that dot removed", [&] { g.stage->removeChild(dot); }},
+            {"root masked to a part", [&] {
+                 dot->setScaleX(100);
+                 dot->setScaleY(100);
+                 g.stage->addChild(dot);
+                 g.main->setMask(dot);
+             }},
+            {"root no longer masked", [&] {
+                 g.main->setMask(nullptr);
+                 g.stage->removeChild(dot);
+             }},
+            {"root back in place", [&] {
+                 g.main->setX(0);
+                 g.main->setScaleX(10);
+             }},
+            {"a second enlarged subtree", [&] { g.stage->addChild(second); }},
+            {"unchanged with the second subtree", [] {}},
+            {"second subtree removed", [&] { g.stage->removeChild(second); }},
+            {"nothing on the stage", [&] { g.stage->removeChild(g.main); }},
+            {"root back", [&] { g.stage->addChild(g.main); }},
+        };
+        BitmapData kept(320, 320, false, 0);
+        Renderer renderer;
+        int n = 0;
+        for (const Step& step : steps) {
+            step.change();
+            renderer.render(*g.stage, RenderTarget::of(kept), n > 0, mode.deferred);
+            if (++n % mode.flushEvery != 0) continue;
+            renderer.flush();
+            BitmapData fresh(320, 320, false, 0);
+            Renderer direct;
+            direct.setEnlarging(false);
+            direct.render(*g.stage, fresh);
+            int differ = 0;
+            for (size_t i = 0; i < fresh.pixels().size(); ++i) differ += kept.pixels()[i] != fresh.pixels()[i];
+            EXPECT_EQ(differ, 0) << mode.name << ": " << step.name;
+        }
     }
 }
 

@@ -48,6 +48,7 @@ inline void install() {
     api.init = [] { return 0; };
     api.window_create = [](const LimeWindowAttributes*) { return 0; };
     api.window_size = [](int32_t* w, int32_t* h) { *w = 320; *h = 320; };
+    api.window_shown = [] { return 0; };  // no screen: frames are written when asked for
     api.poll_event = [](LimeEvent* e) {
         if (events.empty()) return 0;
         *e = events.front();
