@@ -102,11 +102,16 @@ void Raycaster::castFloorRow(int y, const uint8_t* onlyWhere, uint8_t* missing) 
     const bool plain = std::abs(floorX) < PLAIN_RANGE && std::abs(floorY) < PLAIN_RANGE &&
                        std::abs(floorX + floorStepX * W) < PLAIN_RANGE && std::abs(floorY + floorStepY * W) < PLAIN_RANGE;
     const Row row{y, floorX, floorY, floorStepX, floorStepY, _rowFog.data() + size_t(std::abs(p)) * 256};
-    if (plain) castFloorSpan<false>(row, onlyWhere, missing);
-    else castFloorSpan<true>(row, onlyWhere, missing);
+    if (onlyWhere) {
+        if (plain) castFloorSpan<false, false>(row, onlyWhere, missing);
+        else castFloorSpan<true, false>(row, onlyWhere, missing);
+    } else {
+        if (plain) castFloorSpan<false, true>(row, onlyWhere, missing);
+        else castFloorSpan<true, true>(row, onlyWhere, missing);
+    }
 }
 
-template <bool CHECKED>
+template <bool CHECKED, bool WHOLE>
 void Raycaster::castFloorSpan(const Row& row, const uint8_t* onlyWhere, uint8_t* missing) {
     const int W = screenWidth;
     const int H = screenHeight;
@@ -114,42 +119,34 @@ void Raycaster::castFloorSpan(const Row& row, const uint8_t* onlyWhere, uint8_t*
     const platform::BitmapData* defaultCeil = map->defaultCeilTexture.get();
     uint32_t* floorRow = _bitmap->data() + size_t(row.y) * W;
     uint32_t* ceilRow = _bitmap->data() + size_t(H - row.y - 1) * W;
-    auto toInt = [](double v) { return CHECKED ? truncToInt(v) : static_cast<int>(v); };
+    const uint8_t* fog = row.fog;
 
     // Neighbouring points mostly share a cell: look a cell up only when it changes.
     // No conversion gives INT_MIN (the checked ones stop at -2^30).
     int lastCellX = std::numeric_limits<int>::min(), lastCellY = 0;
     Sampler floorImage(nullptr), ceilImage(nullptr);
+    uint8_t cellMissing = NO_FLOOR | NO_CEIL;  // what the cell has no image for
 
     double floorX = row.floorX, floorY = row.floorY;
-    for (int x = 0; x < W; ++x) {
-        const int cellX = toInt(floorX);
-        const int cellY = toInt(floorY);
+    for (int x = 0; x < W; ++x, floorX += row.stepX, floorY += row.stepY) {
+        const int cellX = CHECKED ? truncToInt(floorX) : static_cast<int>(floorX);
+        const int cellY = CHECKED ? truncToInt(floorY) : static_cast<int>(floorY);
         if (cellX != lastCellX || cellY != lastCellY) {
             const std::optional<TileInfo> tile = map->getTile(cellX, cellY);
             floorImage = Sampler(tile && tile->floorTexture ? tile->floorTexture : defaultFloor);
             ceilImage = Sampler(tile && tile->ceilTexture ? tile->ceilTexture : defaultCeil);
+            cellMissing = uint8_t((floorImage.present ? 0 : NO_FLOOR) | (ceilImage.present ? 0 : NO_CEIL));
             lastCellX = cellX, lastCellY = cellY;
         }
         const double fracX = floorX - cellX;
         const double fracY = floorY - cellY;
-        const uint32_t floorTexel = fogged(floorImage.texel<CHECKED>(fracX, fracY), row.fog);
-        const uint32_t ceilTexel = fogged(ceilImage.texel<CHECKED>(fracX, fracY), row.fog);
-        const uint8_t wanted = onlyWhere ? uint8_t(onlyWhere[x] << 1 | onlyWhere[x] >> 1) : uint8_t(NO_FLOOR | NO_CEIL);
-        uint8_t found = 0;
         // The upper row's floor lands where the lower row had no ceiling, and the
-        // other way round: hence the swapped flags above.
-        if (floorImage.present && (wanted & NO_FLOOR)) {
-            floorRow[x] = floorTexel;
-            found |= NO_FLOOR;
-        }
-        if (ceilImage.present && (wanted & NO_CEIL)) {
-            ceilRow[x] = ceilTexel;
-            found |= NO_CEIL;
-        }
-        if (missing) missing[x] = uint8_t((NO_FLOOR | NO_CEIL) & ~found);
-        floorX += row.stepX;
-        floorY += row.stepY;
+        // other way round: hence the swapped flags.
+        const uint8_t wanted = WHOLE ? uint8_t(NO_FLOOR | NO_CEIL) : uint8_t(onlyWhere[x] << 1 | onlyWhere[x] >> 1);
+        const uint8_t drawn = uint8_t(wanted & ~cellMissing);
+        if (drawn & NO_FLOOR) floorRow[x] = fogged(floorImage.texel<CHECKED>(fracX, fracY), fog);
+        if (drawn & NO_CEIL) ceilRow[x] = fogged(ceilImage.texel<CHECKED>(fracX, fracY), fog);
+        if (missing) missing[x] = uint8_t((NO_FLOOR | NO_CEIL) & ~drawn);
     }
 }
 

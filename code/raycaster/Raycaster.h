@@ -76,7 +76,8 @@ private:
         double floorX, floorY, stepX, stepY;
         const uint8_t* fog;
     };
-    template <bool CHECKED>
+    // CHECKED: the conversions saturate; WHOLE: no onlyWhere (every pixel of the row).
+    template <bool CHECKED, bool WHOLE>
     void castFloorSpan(const Row& row, const uint8_t* onlyWhere, uint8_t* missing);
     void renderWalls();
     void renderSprites();
