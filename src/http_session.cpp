@@ -4,8 +4,8 @@
 // Limits, so that clients that open connections and send nothing cannot use up the
 // process's descriptors: a whole request must arrive within headerLimit of the
 // connection's start (or of the first bytes of a later request), and a connection
-// may stay idle between requests for idleLimit, and each piece of a response must
-// go out within writeLimit (a client that stops reading loses the connection, and
+// may stay idle between requests for idleLimit, and the client must take some of a
+// response within every writeLimit (one that stops reading loses the connection, and
 // with it the file's descriptor; a slow one still gets the whole file). A player's
 // socket, once handed over, has none of them: players may send nothing for long,
 // and their writes have a bounded queue of their own.
@@ -26,23 +26,25 @@
 
 #include "src/http_util.h"
 #include "src/static_files.h"
+#include "src/write_watch.h"
 #include "src/ws_connection.h"
 
 namespace wendle {
 namespace {
 
-// Writes a response a piece at a time, each within `limit`: the limit is on
-// progress, not on the whole response.
+// Writes a response a piece at a time under a WriteWatch: the client must take
+// some of it within every `limit`.
 template <class Body>
 net::awaitable<error_code> writeResponse(beast::tcp_stream& stream, http::response<Body>& res,
                                          std::chrono::milliseconds limit) {
     http::response_serializer<Body> serializer{res};
+    WriteWatch watch(stream.socket(), limit);
     error_code ec;
     while (!ec && !serializer.is_done()) {
-        stream.expires_after(limit);
-        std::tie(ec, std::ignore) = co_await http::async_write_some(stream, serializer, AS_TUPLE);
+        size_t n = 0;
+        std::tie(ec, n) = co_await http::async_write_some(stream, serializer, AS_TUPLE);
+        watch.wrote(n);
     }
-    stream.expires_never();
     co_return ec;
 }
 

@@ -20,8 +20,8 @@ struct ServerOptions {
     // do (preferRealTime).
     bool realTimeNetwork = false;
     // An HTTP connection is closed when a whole request has not arrived within
-    // headerLimit, when it stays idle between requests for idleLimit, or when a
-    // response makes no progress (the client takes none of it) for writeLimit.
+    // headerLimit, when it stays idle between requests for idleLimit, or when the
+    // client takes none of a response for writeLimit.
     std::chrono::milliseconds headerLimit{30'000};
     std::chrono::milliseconds idleLimit{60'000};
     std::chrono::milliseconds writeLimit{30'000};
