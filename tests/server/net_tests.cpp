@@ -378,6 +378,42 @@ TEST(Players, PlainRequestToWsIsAnHttpError) {
     EXPECT_TRUE(server.waitForLogPrefix("upgrade:"));
 }
 
+// An absolute-form target's host stands in for Host, the origin check included.
+TEST(Players, AbsoluteFormUpgradeIsCheckedAgainstItsOwnHost) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    const std::string self = "127.0.0.1:" + std::to_string(server.port());
+    struct Case {
+        const char* name;
+        std::string target, host;
+        int status;
+    };
+    const Case cases[] = {
+        {"the page's own host in the target", "http://" + self + "/ws", "other.example", 101},
+        {"another host in the target", "http://other.example/ws", self, 403},
+    };
+    for (const Case& c : cases) {
+        int fd = connectLoopback(server.port());
+        ASSERT_GE(fd, 0);
+        const std::string request = "GET " + c.target + " HTTP/1.1\r\nHost: " + c.host +
+                                    "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                                    "Origin: http://" + self + "\r\n\r\n";
+        ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        std::string got;
+        while (got.find("\r\n\r\n") == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10'000) <= 0) break;
+            char buf[4096];
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, static_cast<size_t>(n));
+        }
+        ::close(fd);
+        EXPECT_EQ(got.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.name << "\n" << got;
+    }
+}
+
 TEST(Players, DecodeRules) {
     Site site;
     ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
