@@ -479,7 +479,8 @@ TEST(Players, ClientThatStopsReadingIsDroppedWithoutStallingTheRoom) {
     EXPECT_LT(r["maxGapMs"].as_int64(), 5000) << "the room never stalled for long";
 }
 
-// The server built with its HTTP limits at 1 s for a request and 3 s between two.
+// The server built with its HTTP limits at 1 s for a request, 3 s between two and 2 s
+// for a client to take some of an answer.
 ServerProcess shortLimitsServer(const Site& site, int maxOpenFiles = 0) {
     return ServerProcess(site.dir.path(), std::to_string(freePort()).c_str(), true,
                          Launch{WENDLE_SHORT_LIMITS_SERVER_PATH, maxOpenFiles});
