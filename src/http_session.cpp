@@ -4,21 +4,97 @@
 // Limits, so that clients that open connections and send nothing cannot use up the
 // process's descriptors: a whole request must arrive within headerLimit of the
 // connection's start (or of the first bytes of a later request), and a connection
-// may stay idle between requests for idleLimit. A player's socket, once handed
-// over, has neither: players may send nothing for long.
+// may stay idle between requests for idleLimit, and the client must take some of a
+// response within every writeLimit (one that stops reading loses the connection, and
+// with it the file's descriptor; a slow one still gets the whole file). A player's
+// socket, once handed over, has none of them: players may send nothing for long,
+// and their writes have a bounded queue of their own.
+//
+// Framing: a request whose body's end cannot be known (a Transfer-Encoding that does
+// not end in "chunked") is answered 400 and the connection closed, so that nothing
+// after its header is taken for a request; an HTTP/1.1 request without a Host, or
+// any with several or a malformed one, is 400; an absolute-form target
+// ("http://host/path") is served as the path it names, its host taking Host's place.
 #include "src/http_session.h"
 
 #include <unistd.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "src/http_util.h"
 #include "src/static_files.h"
+#include "src/write_watch.h"
 #include "src/ws_connection.h"
 
 namespace wendle {
 namespace {
+
+// Writes a response a piece at a time under a WriteWatch: the client must take
+// some of it within every `limit`.
+template <class Body>
+net::awaitable<error_code> writeResponse(beast::tcp_stream& stream, http::response<Body>& res,
+                                         std::chrono::milliseconds limit) {
+    http::response_serializer<Body> serializer{res};
+    WriteWatch watch(stream.socket(), limit);
+    error_code ec;
+    while (!ec && !serializer.is_done()) {
+        size_t n = 0;
+        std::tie(ec, n) = co_await http::async_write_some(stream, serializer, AS_TUPLE);
+        watch.wrote(n);
+    }
+    co_return ec;
+}
+
+// A short plain-text answer after which the connection closes.
+net::awaitable<void> writeRefusal(beast::tcp_stream& stream, http::status status, std::string body,
+                                  std::chrono::milliseconds limit) {
+    http::response<http::string_body> res{status, 11};
+    res.set(http::field::content_type, "text/plain; charset=utf-8");
+    res.body() = std::move(body);
+    res.keep_alive(false);
+    res.prepare_payload();
+    co_await writeResponse(stream, res, limit);
+}
+
+struct Refusal {
+    http::status status;
+    std::string body;
+};
+
+Refusal badRequest() { return {http::status::bad_request, "400 Bad Request\n"}; }
+
+// The framing rules a request's header must keep before anything else is done
+// with it; none when it keeps them. An absolute-form target is rewritten here into
+// the origin-form one it names, with Host set to its authority.
+std::optional<Refusal> checkFraming(http::request<http::string_body>& req) {
+    std::optional<std::string> codings;  // every Transfer-Encoding line, in order
+    for (const auto& field : req) {
+        if (field.name() != http::field::transfer_encoding) continue;
+        codings = codings ? *codings + "," : std::string();
+        *codings += std::string_view(field.value());
+    }
+    if (codings) {
+        switch (classifyTransferEncoding(*codings)) {
+            case TransferCoding::UNFRAMED: return badRequest();
+            case TransferCoding::UNSUPPORTED: return Refusal{http::status::not_implemented, "501 Not Implemented\n"};
+            case TransferCoding::CHUNKED: break;
+        }
+    }
+    size_t hosts = req.count(http::field::host);
+    if (hosts > 1 || (hosts == 0 && req.version() >= 11)) return badRequest();
+    if (hosts == 1 && !isHostValue(std::string_view(req[http::field::host]))) return badRequest();
+    std::string_view target(req.target());
+    if (isAbsoluteForm(target)) {
+        auto absolute = parseAbsoluteTarget(target);
+        if (!absolute) return badRequest();
+        req.target(absolute->originForm);
+        req.set(http::field::host, absolute->authority);
+    }
+    return std::nullopt;
+}
 
 template <class Body>
 void finish(http::response<Body>& res, const http::request<http::string_body>& req) {
@@ -26,16 +102,18 @@ void finish(http::response<Body>& res, const http::request<http::string_body>& r
     res.keep_alive(req.keep_alive());
 }
 
-net::awaitable<void> writeStatic(beast::tcp_stream& stream, const http::request<http::string_body>& req, int rootFd,
-                                 bool& keepAlive) {
+net::awaitable<void> writeStatic(beast::tcp_stream& stream, const http::request<http::string_body>& req,
+                                 const Shared& shared, bool& keepAlive) {
     StaticRequest sr;
     sr.method = std::string_view(req.method_string());
     sr.target = std::string_view(req.target());
     if (auto it = req.find(http::field::if_modified_since); it != req.end()) sr.ifModifiedSince = it->value();
     if (auto it = req.find(http::field::range); it != req.end()) sr.range = it->value();
     if (auto it = req.find(http::field::if_range); it != req.end()) sr.ifRange = it->value();
-    StaticResponse out = serveStatic(rootFd, sr);
-    keepAlive = req.keep_alive();
+    StaticResponse out = serveStatic(shared.staticRootFd, sr);
+    // An HTTP/1.0 request that names a Transfer-Encoding has framing its sender may
+    // read otherwise: it is answered, and the connection ends.
+    keepAlive = req.keep_alive() && !(req.version() < 11 && req.find(http::field::transfer_encoding) != req.end());
 
     auto fill = [&](auto& res) {
         for (auto& [name, value] : out.headers) res.set(name, value);
@@ -51,8 +129,7 @@ net::awaitable<void> writeStatic(beast::tcp_stream& stream, const http::request<
         res.body().reset(std::move(f), ec);
         res.content_length(out.length);
         if (!ec) {
-            auto [wec, n] = co_await http::async_write(stream, res, AS_TUPLE);
-            if (wec) keepAlive = false;
+            if (co_await writeResponse(stream, res, shared.writeLimit)) keepAlive = false;
             co_return;
         }
         out.status = 500;  // fall through with an empty body
@@ -85,8 +162,7 @@ net::awaitable<void> writeStatic(beast::tcp_stream& stream, const http::request<
             res.prepare_payload();
         }
     }
-    auto [wec, n] = co_await http::async_write(stream, res, AS_TUPLE);
-    if (wec) keepAlive = false;
+    if (co_await writeResponse(stream, res, shared.writeLimit)) keepAlive = false;
 }
 
 bool isPlayerPath(std::string_view target) { return target.substr(0, target.find('?')) == "/ws"; }
@@ -113,20 +189,18 @@ net::awaitable<void> httpSession(tcp::socket socket, size_t context, std::shared
         http::request_parser<http::string_body> parser;
         parser.header_limit(16 * 1024);
         parser.body_limit(64 * 1024);
+        // The header first, so that its framing is checked before any body is read;
+        // the request limit covers header and body together.
         stream.expires_after(shared->headerLimit);
-        auto [ec, n] = co_await http::async_read(stream, buffer, parser, AS_TUPLE);
+        auto [ec, n] = co_await http::async_read_header(stream, buffer, parser, AS_TUPLE);
+        std::optional<Refusal> refusal;
+        if (!ec) refusal = checkFraming(parser.get());
+        if (!ec && !refusal && !parser.is_done())
+            std::tie(ec, n) = co_await http::async_read(stream, buffer, parser, AS_TUPLE);
         stream.expires_never();
-        if (ec) {
-            if (!isQuietEnd(ec)) {
-                http::response<http::string_body> res{http::status::bad_request, 11};
-                res.set(http::field::content_type, "text/plain; charset=utf-8");
-                res.body() = "400 Bad Request\n";
-                res.keep_alive(false);
-                res.prepare_payload();
-                co_await http::async_write(stream, res, AS_TUPLE);
-            }
-            break;
-        }
+        if (ec && !isQuietEnd(ec)) refusal = badRequest();
+        if (refusal) co_await writeRefusal(stream, refusal->status, std::move(refusal->body), shared->writeLimit);
+        if (ec || refusal) break;
         if (isPlayerPath(std::string_view(parser.get().target()))) {
             // The player's own coroutine owns the socket from here; this frame
             // (and its read buffer and timer) goes away.
@@ -138,7 +212,7 @@ net::awaitable<void> httpSession(tcp::socket socket, size_t context, std::shared
             co_return;
         }
         bool keepAlive = false;
-        co_await writeStatic(stream, parser.get(), shared->staticRootFd, keepAlive);
+        co_await writeStatic(stream, parser.get(), *shared, keepAlive);
         if (!keepAlive) break;
     }
     error_code ignored;

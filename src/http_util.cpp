@@ -63,7 +63,87 @@ bool isAddress(std::string_view s) {
            isPort(s.substr(colon + 1));
 }
 
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// reg-name's characters: unreserved, sub-delims and percent escapes.
+bool isRegNameChar(char c) {
+    return isAlpha(c) || isDigit(c) || std::string_view("-._~!$&'()*+,;=%").find(c) != std::string_view::npos;
+}
+
 }  // namespace
+
+TransferCoding classifyTransferEncoding(std::string_view list) {
+    // Codings in order; empty list elements (", ,") do not count.
+    size_t codings = 0, chunked = 0;
+    bool lastIsChunked = false;
+    for (;;) {
+        size_t comma = list.find(',');
+        std::string_view element = trim(list.substr(0, comma));
+        // A coding's parameters (";q=...") are not part of its name.
+        std::string_view name = trim(element.substr(0, element.find(';')));
+        if (!element.empty()) {
+            ++codings;
+            lastIsChunked = equalsIgnoringAsciiCase(name, "chunked") && name.size() == element.size();
+            if (lastIsChunked) ++chunked;
+        }
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    if (!lastIsChunked || chunked != 1) return TransferCoding::UNFRAMED;
+    return codings == 1 ? TransferCoding::CHUNKED : TransferCoding::UNSUPPORTED;
+}
+
+bool isHostValue(std::string_view value) {
+    std::string_view port;
+    if (!value.empty() && value.front() == '[') {
+        size_t close = value.find(']');
+        if (close == std::string_view::npos) return false;
+        for (char c : value.substr(1, close - 1))
+            if (!(isAlpha(c) || isDigit(c) || c == ':' || c == '.')) return false;
+        std::string_view rest = value.substr(close + 1);
+        if (!rest.empty() && rest.front() != ':') return false;
+        port = rest;
+    } else {
+        size_t colon = value.find(':');
+        for (char c : value.substr(0, colon))
+            if (!isRegNameChar(c)) return false;
+        if (colon != std::string_view::npos) port = value.substr(colon);
+    }
+    if (port.empty()) return true;
+    for (char c : port.substr(1))
+        if (!isDigit(c)) return false;
+    return true;
+}
+
+bool isAbsoluteForm(std::string_view target) {
+    if (target.empty() || !isAlpha(target.front())) return false;
+    for (char c : target) {
+        if (c == ':') return true;
+        if (!(isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.')) return false;
+    }
+    return false;
+}
+
+std::optional<AbsoluteTarget> parseAbsoluteTarget(std::string_view target) {
+    size_t colon = target.find(':');
+    if (!isAbsoluteForm(target) || target.substr(colon, 3) != "://") return std::nullopt;
+    std::string_view scheme = target.substr(0, colon);
+    if (!equalsIgnoringAsciiCase(scheme, "http") && !equalsIgnoringAsciiCase(scheme, "https")) return std::nullopt;
+    std::string_view rest = target.substr(colon + 3);
+    size_t end = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, end);
+    // "http://user@host/" is refused: a name before "@" is how such a target misleads.
+    if (authority.empty() || authority.find('@') != std::string_view::npos || !isHostValue(authority) ||
+        authority.front() == ':')
+        return std::nullopt;
+    std::string_view tail = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    AbsoluteTarget out;
+    out.authority = std::string(authority);
+    if (tail.empty() || tail.front() != '/') out.originForm.push_back('/');
+    out.originForm.append(tail);
+    return out;
+}
 
 bool isAddressList(std::string_view value) {
     for (;;) {

@@ -1,6 +1,7 @@
 // Small HTTP rules kept apart from the HTTP library so that tests and fuzz targets
-// reach them directly: the WebSocket origin check, forwarded addresses, HTTP dates
-// and byte ranges.
+// reach them directly: the WebSocket origin check, forwarded addresses, HTTP dates,
+// byte ranges, and the framing rules a request must keep (Transfer-Encoding, Host,
+// absolute-form targets).
 #pragma once
 
 #include <cstdint>
@@ -36,5 +37,30 @@ struct ByteRange {
 // it starts past the end, or asks for the last 0 bytes). Anything else — several
 // ranges, another unit, bad syntax — is ignored: WHOLE.
 ByteRange parseRange(std::string_view header, uint64_t size);
+
+// A request's Transfer-Encoding list (every field line of it, joined with commas).
+// CHUNKED: "chunked" alone, the one coding whose body this server can delimit.
+// UNSUPPORTED: "chunked" last, after codings this server does not decode (answer
+// 501). UNFRAMED: anything else (no "chunked" at the end, "chunked" twice, an empty
+// list): the body's end cannot be known, so nothing after the header may be read as
+// a request (answer 400 and close).
+enum class TransferCoding { CHUNKED, UNSUPPORTED, UNFRAMED };
+TransferCoding classifyTransferEncoding(std::string_view list);
+
+// A Host value: host (a name, an IPv4 address or a bracketed IPv6 one) and an
+// optional ":port"; empty is allowed.
+bool isHostValue(std::string_view value);
+
+// An absolute-form request target, "http://host:port/path?query" (as sent to a
+// proxy), split into its authority and the origin-form target it names ("/path?query",
+// "/" for an empty path).
+struct AbsoluteTarget {
+    std::string authority;
+    std::string originForm;
+};
+// True when the target begins with a URI scheme and ":" (it is not origin-form).
+bool isAbsoluteForm(std::string_view target);
+// None for anything but an http or https URI with a host and no user information.
+std::optional<AbsoluteTarget> parseAbsoluteTarget(std::string_view target);
 
 }  // namespace wendle

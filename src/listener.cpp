@@ -128,7 +128,8 @@ int runServer(const ServerOptions& options, Lobby& lobby) {
         logLine("listen tcp :" + options.port + ": " + ec.message());
         return 1;
     }
-    auto shared = std::make_shared<Shared>(Shared{lobby, options.staticRootFd, options.headerLimit, options.idleLimit});
+    auto shared = std::make_shared<Shared>(Shared{lobby, options.staticRootFd, options.headerLimit, options.idleLimit,
+                                                        options.writeLimit});
     auto handOver = std::make_shared<HandOver>(contexts);
     lobby.scheduler().setAfterPass([handOver] { handOver->deliver(); });
     error_code failure;

@@ -87,6 +87,7 @@ int main() {
     // The tests' build: the same limits, short enough to watch them act.
     options.headerLimit = std::chrono::milliseconds(WENDLE_HTTP_LIMITS_MS);
     options.idleLimit = 3 * options.headerLimit;
+    options.writeLimit = 2 * options.headerLimit;
 #endif
     wendle::Lobby lobby(std::clamp(cores / 4, 1u, 4u));
 #ifdef WENDLE_STATS

@@ -33,6 +33,7 @@ struct Shared {
     int staticRootFd;
     std::chrono::milliseconds headerLimit;  // for a whole request header
     std::chrono::milliseconds idleLimit;    // between two requests on one connection
+    std::chrono::milliseconds writeLimit;   // for the client to take some of a response
 };
 
 }  // namespace wendle

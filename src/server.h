@@ -20,9 +20,11 @@ struct ServerOptions {
     // do (preferRealTime).
     bool realTimeNetwork = false;
     // An HTTP connection is closed when a whole request has not arrived within
-    // headerLimit, or when it stays idle between requests for idleLimit.
+    // headerLimit, when it stays idle between requests for idleLimit, or when the
+    // client takes none of a response for writeLimit.
     std::chrono::milliseconds headerLimit{30'000};
     std::chrono::milliseconds idleLimit{60'000};
+    std::chrono::milliseconds writeLimit{30'000};
 };
 
 // The benchmark's figures of the network threads.

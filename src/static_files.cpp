@@ -1,4 +1,7 @@
 // Status texts follow the common file servers: "404 page not found" as plain text.
+// Redirects name their target relative to the request, as those servers do: "./"
+// for ".../index.html", "name/" for a folder asked without its slash, "../name"
+// for a file asked with one.
 #include "src/static_files.h"
 
 #include <fcntl.h>
@@ -30,14 +33,87 @@ StaticResponse openFailed(int error) {
     return r;
 }
 
-StaticResponse redirect(std::string location, const std::string& query) {
-    if (!query.empty()) location += "?" + query;
+// The characters a Location may carry as they are; the rest (quotes, angle
+// brackets, spaces, bytes over 127) go out percent-escaped, as a client would send them.
+bool isUriChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("-._~!$&'()*+,;=:@/?%").find(c) != std::string_view::npos;
+}
+
+std::string uriEscaped(std::string_view text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        if (isUriChar(c)) {
+            out.push_back(c);
+        } else {
+            auto b = static_cast<unsigned char>(c);
+            out += {'%', HEX[b >> 4], HEX[b & 15]};
+        }
+    }
+    return out;
+}
+
+std::string htmlEscaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// Every Location is a path relative to the request's own, never an absolute one:
+// a path as sent may begin "//name", which a client would take for another host.
+// `relative` must not begin with "/"; a first segment with a colon in it would read
+// as a scheme, so it is put behind "./".
+StaticResponse redirect(std::string relative, const std::string& query) {
+    std::string_view first = std::string_view(relative).substr(0, relative.find('/'));
+    if (relative.empty() || first.find(':') != std::string_view::npos) relative = std::string("./").append(relative);
+    std::string location = uriEscaped(relative);
+    if (!query.empty()) location.append(1, '?').append(uriEscaped(query));
     StaticResponse r;
     r.status = 301;
     r.headers.emplace_back("Location", location);
     r.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
-    r.body = "<a href=\"" + location + "\">Moved Permanently</a>.\n";
+    r.body = "<a href=\"" + htmlEscaped(location) + "\">Moved Permanently</a>.\n";
     return r;
+}
+
+// A file asked for with a slash after its name ("/a/f.txt/", "/a/f.txt//",
+// "/a/f.txt%2F"): the way from the folder the client resolves against (the sent
+// path up to its last "/") back to the file, "../f.txt" and the like. A client
+// removes "." segments as it resolves, so those take no "../".
+std::string wayBackToFile(std::string_view encodedPath) {
+    std::vector<std::string_view> segments;
+    for (size_t start = 1;;) {
+        size_t slash = encodedPath.find('/', start);
+        segments.push_back(encodedPath.substr(start, slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    auto stripped = [](std::string_view s) {
+        while (s.size() >= 3 && s[s.size() - 3] == '%' && s[s.size() - 2] == '2' && (s.back() == 'F' || s.back() == 'f'))
+            s.remove_suffix(3);
+        return s;
+    };
+    size_t name = segments.size();
+    while (name > 0 && (stripped(segments[name - 1]).empty() || segments[name - 1] == ".")) --name;
+    if (name == 0) return "./";
+    --name;
+    std::string way;
+    if (name + 1 < segments.size()) {
+        way = "../";
+        for (size_t i = name + 1; i + 1 < segments.size(); ++i)
+            if (segments[i] != ".") way += "../";
+    }
+    return way + std::string(stripped(segments[name]));
 }
 
 }  // namespace
@@ -57,23 +133,24 @@ StaticResponse serveStatic(int rootFd, const StaticRequest& request) {
     constexpr std::string_view INDEX = "index.html";
     if (path.encodedPath.size() >= INDEX.size() + 1 &&
         std::string_view(path.encodedPath).substr(path.encodedPath.size() - INDEX.size() - 1) == "/index.html")
-        return redirect(path.encodedPath.substr(0, path.encodedPath.size() - INDEX.size()), path.query);
+        return redirect("./", path.query);
 
     int error = 0;
     auto opened = openBeneath(rootFd, path.relative, &error);
     if (!opened) return openFailed(error);
     std::string name = path.relative;
     if (opened->isDirectory()) {
-        if (!path.trailingSlash && !path.relative.empty()) return redirect(path.encodedPath + "/", path.query);
+        if (!path.trailingSlash && !path.relative.empty()) {
+            const std::string& sent = path.encodedPath;
+            return redirect(sent.substr(sent.rfind('/') + 1) + "/", path.query);
+        }
         auto index = openBeneath(opened->fd(), std::string(INDEX), &error);
         if (!index) return openFailed(error);
         if (!index->isRegular()) return notFound();  // no folder listings
         opened = std::move(index);
         name = std::string(INDEX);
     } else if (path.trailingSlash) {
-        std::string bare = path.encodedPath;
-        while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
-        return redirect(bare, path.query);
+        return redirect(wayBackToFile(path.encodedPath), path.query);
     }
 
     const struct stat& st = opened->status();

@@ -31,6 +31,8 @@ struct Site {
         writeFile(s / "style.css", "body{}\n");
         writeFile(s / "data.bin", "0123456789");
         writeFile(s / "sub" / "index.html", "<p>sub</p>\n");
+        writeFile(s / "sub" / "a.txt", "a\n");
+        writeFile(s / "q\"<>&'" / "index.html", "<p>q</p>\n");
         fs::create_directories(s / "empty");
         writeFile(dir.path() / "secret.txt", "TOP-SECRET\n");
         writeFile(dir.path() / "outside" / "secret.txt", "TOP-SECRET\n");
@@ -42,6 +44,24 @@ struct Site {
 
 std::string get(const std::string& target, const std::string& extra = "") {
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extra + "\r\n";
+}
+
+// Waits until the peer closes `fd`, at most until `deadline` (looking at least
+// once); what it sent before is appended to `got`.
+bool closedBy(int fd, std::chrono::steady_clock::time_point deadline, std::string* got = nullptr) {
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0) return false;
+        char buf[4096];
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return true;
+        if (got) got->append(buf, static_cast<size_t>(n));
+    }
+}
+
+bool closedWithin(int fd, std::chrono::milliseconds timeout, std::string* got = nullptr) {
+    return closedBy(fd, std::chrono::steady_clock::now() + timeout, got);
 }
 
 TEST(StaticFiles, ServesTheFolderCarefully) {
@@ -59,9 +79,9 @@ TEST(StaticFiles, ServesTheFolderCarefully) {
     const Case cases[] = {
         {"root serves index.html", get("/"), 200, "content-type", "text/html; charset=utf-8", "<h1>root</h1>\n"},
         {"css by extension", get("/style.css"), 200, "content-type", "text/css; charset=utf-8", "body{}\n"},
-        {"folder without slash redirects", get("/sub"), 301, "location", "/sub/", std::nullopt},
+        {"folder without slash redirects", get("/sub"), 301, "location", "sub/", std::nullopt},
         {"folder with slash serves its index", get("/sub/"), 200, "", "", "<p>sub</p>\n"},
-        {"index.html redirects to its folder", get("/sub/index.html"), 301, "location", "/sub/", std::nullopt},
+        {"index.html redirects to its folder", get("/sub/index.html"), 301, "location", "./", std::nullopt},
         {"folder without index is not listed", get("/empty/"), 404, "", "", "404 page not found\n"},
         {"missing file", get("/nothing.html"), 404, "content-type", "text/plain; charset=utf-8", "404 page not found\n"},
         {"/ws/ is a static path", get("/ws/"), 404, "", "", "404 page not found\n"},
@@ -112,6 +132,125 @@ TEST(StaticFiles, KeepAliveServesSeveralRequestsOnOneConnection) {
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.raw.find("body{}\n"), std::string::npos);
     EXPECT_NE(r.raw.find("0123456789"), std::string::npos);
+}
+
+// Every redirect, followed as a browser follows it, stays on this host and lands
+// where the plain path leads; a path that reads as another host ("//name") only
+// ever names a path here.
+TEST(StaticFiles, RedirectsStayOnThisHost) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    struct Case {
+        const char* name;
+        std::string target;
+        int status;
+        std::optional<std::string> location;  // and then where a client lands, and what it gets there
+        std::string landedPath;
+        int landedStatus;
+    };
+    const Case cases[] = {
+        {"the root's index.html", "/index.html", 301, "./", "/", 200},
+        {"a folder without its slash", "/sub", 301, "sub/", "/sub/", 200},
+        {"a folder's index.html", "/sub/index.html", 301, "./", "/sub/", 200},
+        {"a file with a slash", "/sub/a.txt/", 301, "../a.txt", "/sub/a.txt", 200},
+        {"a file with two slashes", "/sub/a.txt//", 301, "../../a.txt", "/sub/a.txt", 200},
+        {"a file with an encoded slash", "/sub/a.txt%2F", 301, "a.txt", "/sub/a.txt", 200},
+        {"the query goes along", "/sub?x=1", 301, "sub/?x=1", "/sub/?x=1", 200},
+        {"a folder written like a host", "//sub", 301, "sub/", "//sub/", 200},
+        {"index.html behind a host", "//evil.example/index.html", 301, "./", "//evil.example/", 404},
+        {"a folder behind a host", "//evil.example/", 404, std::nullopt, "", 0},
+        {"a backslash before a host", "/\\evil.example/index.html", 404, std::nullopt, "", 0},
+        {"encoded slashes before a host", "/%2F%2Fevil.example/index.html", 301, "./", "/%2F%2Fevil.example/", 404},
+        {"markup in the path", "/\"><script>alert(1)</script>/index.html", 301, "./",
+         "/%22%3E%3Cscript%3Ealert(1)%3C/script%3E/", 404},
+        {"markup in a folder's name", "/q\"<>&'", 301, "q%22%3C%3E&'/", "/q%22%3C%3E&'/", 200},
+    };
+    json::array targets;
+    for (const Case& c : cases) targets.emplace_back(c.target);
+    json::array results = runClient("follow.mjs", {std::to_string(server.port()), json::serialize(targets)}).as_array();
+    ASSERT_EQ(results.size(), std::size(cases)) << json::serialize(results);
+    const std::string self = "127.0.0.1:" + std::to_string(server.port());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const json::object& r = results[i].as_object();
+        EXPECT_EQ(r.at("status").as_int64(), c.status) << c.name << " " << json::serialize(r);
+        const std::string body(r.at("body").as_string());
+        EXPECT_EQ(body.find("<script>"), std::string::npos) << c.name;
+        if (!c.location) {
+            EXPECT_TRUE(r.at("location").is_null()) << c.name;
+            continue;
+        }
+        auto text = [&](const char* key) { return json::value_to<std::string>(r.at(key)); };
+        EXPECT_EQ(text("location"), *c.location) << c.name;
+        EXPECT_EQ(text("landedHost"), self) << c.name;
+        EXPECT_EQ(text("landedPath"), c.landedPath) << c.name;
+        EXPECT_EQ(r.at("landedStatus").as_int64(), c.landedStatus) << c.name;
+    }
+    // The body's link is the Location, escaped for HTML.
+    EXPECT_EQ(std::string(results.back().at("body").as_string()),
+              "<a href=\"q%22%3C%3E&amp;&#39;/\">Moved Permanently</a>.\n");
+}
+
+// The framing rules of a request: a body whose end cannot be known is never read
+// as the next request; Host is required of HTTP/1.1; an absolute-form target is
+// served as the path it names. Each request is followed by a second one on the
+// same connection, answered only when the first left the connection open.
+TEST(StaticFiles, RequestFramingRules) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    const std::string next = "GET /style.css HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    auto withCoding = [](const std::string& codings) {
+        return "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: " + codings + "\r\n\r\n";
+    };
+    auto absolute = [](const std::string& target) { return "GET " + target + " HTTP/1.1\r\nHost: other\r\n\r\n"; };
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+        std::string body;    // of the first answer, when it matters
+        bool secondAnswered; // the next request was read as one
+    };
+    const Case cases[] = {
+        {"an unknown coding", withCoding("xchunked"), 400, "400 Bad Request\n", false},
+        {"gzip alone", withCoding("gzip"), 400, "", false},
+        {"identity", withCoding("identity"), 400, "", false},
+        {"chunked, then another coding", withCoding("chunked, identity"), 400, "", false},
+        {"chunked twice", withCoding("chunked, chunked") + "0\r\n\r\n", 400, "", false},
+        {"chunked on two lines, then another", "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                                               "Transfer-Encoding: identity\r\n\r\n", 400, "", false},
+        {"a coding before chunked", withCoding("gzip, chunked") + "0\r\n\r\n", 501, "501 Not Implemented\n", false},
+        {"chunked alone frames the body", withCoding("chunked") + "3\r\nabc\r\n0\r\n\r\n", 405, "", true},
+        {"HTTP/1.0 with a coding ends after its answer",
+         "GET /style.css HTTP/1.0\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 200,
+         "", false},
+        {"HTTP/1.1 without Host", "GET /style.css HTTP/1.1\r\n\r\n", 400, "400 Bad Request\n", false},
+        {"HTTP/1.0 without Host", "GET /style.css HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200, "", true},
+        {"two Host lines", "GET /style.css HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400, "", false},
+        {"a Host with a path", "GET /style.css HTTP/1.1\r\nHost: a/b\r\n\r\n", 400, "", false},
+        {"an absolute-form target", absolute("http://127.0.0.1/sub/a.txt"), 200, "a\n", true},
+        {"an absolute-form target without a path", absolute("HTTP://example.org:8080"), 200, "<h1>root</h1>\n", true},
+        {"an absolute-form redirect stays relative", absolute("http://example.org/sub/index.html"), 301, "", true},
+        {"an absolute-form target with a user", absolute("http://user@example.org/"), 400, "", false},
+        {"an absolute-form target of another scheme", absolute("ftp://example.org/style.css"), 400, "", false},
+    };
+    for (const Case& c : cases) {
+        int fd = connectLoopback(server.port());
+        ASSERT_GE(fd, 0);
+        const std::string sent = c.request + next;
+        ASSERT_EQ(::write(fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+        std::string got;
+        EXPECT_TRUE(closedWithin(fd, std::chrono::seconds(10), &got)) << c.name;
+        ::close(fd);
+        EXPECT_EQ(got.substr(9, 3), std::to_string(c.status)) << c.name << "\n" << got;
+        if (!c.body.empty()) {
+            EXPECT_NE(got.find("\r\n\r\n" + c.body), std::string::npos) << c.name << "\n" << got;
+        }
+        const bool second = got.find("HTTP/1.1 ", 1) != std::string::npos;
+        EXPECT_EQ(second, c.secondAnswered) << c.name << "\n" << got;
+        if (c.secondAnswered) {
+            EXPECT_NE(got.find("body{}\n"), std::string::npos) << c.name;
+        }
+    }
 }
 
 TEST(StartUp, PortSettingAndListenFailure) {
@@ -239,6 +378,42 @@ TEST(Players, PlainRequestToWsIsAnHttpError) {
     EXPECT_TRUE(server.waitForLogPrefix("upgrade:"));
 }
 
+// An absolute-form target's host stands in for Host, the origin check included.
+TEST(Players, AbsoluteFormUpgradeIsCheckedAgainstItsOwnHost) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    const std::string self = "127.0.0.1:" + std::to_string(server.port());
+    struct Case {
+        const char* name;
+        std::string target, host;
+        int status;
+    };
+    const Case cases[] = {
+        {"the page's own host in the target", "http://" + self + "/ws", "other.example", 101},
+        {"another host in the target", "http://other.example/ws", self, 403},
+    };
+    for (const Case& c : cases) {
+        int fd = connectLoopback(server.port());
+        ASSERT_GE(fd, 0);
+        const std::string request = "GET " + c.target + " HTTP/1.1\r\nHost: " + c.host +
+                                    "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                                    "Origin: http://" + self + "\r\n\r\n";
+        ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        std::string got;
+        while (got.find("\r\n\r\n") == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10'000) <= 0) break;
+            char buf[4096];
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, static_cast<size_t>(n));
+        }
+        ::close(fd);
+        EXPECT_EQ(got.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.name << "\n" << got;
+    }
+}
+
 TEST(Players, DecodeRules) {
     Site site;
     ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
@@ -304,28 +479,11 @@ TEST(Players, ClientThatStopsReadingIsDroppedWithoutStallingTheRoom) {
     EXPECT_LT(r["maxGapMs"].as_int64(), 5000) << "the room never stalled for long";
 }
 
-// The server built with its HTTP limits at 1 s for a request and 3 s between two.
+// The server built with its HTTP limits at 1 s for a request, 3 s between two and 2 s
+// for a client to take some of an answer.
 ServerProcess shortLimitsServer(const Site& site, int maxOpenFiles = 0) {
     return ServerProcess(site.dir.path(), std::to_string(freePort()).c_str(), true,
                          Launch{WENDLE_SHORT_LIMITS_SERVER_PATH, maxOpenFiles});
-}
-
-// Waits until the peer closes `fd`, at most until `deadline` (looking at least
-// once); what it sent before is appended to `got`.
-bool closedBy(int fd, std::chrono::steady_clock::time_point deadline, std::string* got = nullptr) {
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0) return false;
-        char buf[4096];
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) return true;
-        if (got) got->append(buf, static_cast<size_t>(n));
-    }
-}
-
-bool closedWithin(int fd, std::chrono::milliseconds timeout, std::string* got = nullptr) {
-    return closedBy(fd, std::chrono::steady_clock::now() + timeout, got);
 }
 
 TEST(HttpLimits, SlowRequestsAndIdleConnectionsAreClosedPlayersAreNot) {
@@ -365,48 +523,127 @@ TEST(HttpLimits, SlowRequestsAndIdleConnectionsAreClosedPlayersAreNot) {
     EXPECT_GE(r["messages"].as_int64(), 3) << json::serialize(r);
 }
 
-TEST(HttpLimits, IdleConnectionsCannotLockPlayersOut) {
+// A file large enough that no socket buffer holds it.
+void writeBigFile(const Site& site) {
+    std::string bytes(1 << 20, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    writeFile(site.dir.path() / "static" / "big.bin", bytes);
+}
+
+// A client that asks for the big file five times over one connection and never
+// reads a byte of the answers.
+int stalledReader(int port) {
+    int fd = connectLoopback(port);
+    std::string requests;
+    for (int i = 0; i < 5; ++i) requests += "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
+    if (fd >= 0 && ::write(fd, requests.data(), requests.size()) != static_cast<ssize_t>(requests.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool descriptorsBack(const ServerProcess& server, size_t before, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (server.openDescriptors() > before) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Connections that hold descriptors, far more than the server has: ones that never
+// send a whole request, and readers that stop (each holds a socket and a file while
+// the server writes to it). A player still gets in, and every descriptor comes back.
+TEST(HttpLimits, ConnectionsThatHoldDescriptorsCannotLockPlayersOut) {
 #ifdef WENDLE_SANITIZED
     // UBSan's type check opens a pipe to look at memory; with no descriptor left
     // it takes a sound object for a broken one and ends the server.
     GTEST_SKIP() << "the sanitizers need descriptors of their own";
 #endif
+    struct Case {
+        const char* name;
+        int count;
+        int (*open)(int port);
+    };
+    const Case cases[] = {{"idle connections", 150, connectLoopback}, {"readers that stop", 30, stalledReader}};
+    for (const Case& c : cases) {
+        Site site;
+        writeBigFile(site);
+        ServerProcess server = shortLimitsServer(site, 64);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its threads and loops are up
+        const size_t before = server.openDescriptors();
+
+        std::vector<int> held;
+        for (int i = 0; i < c.count; ++i) {
+            int fd = c.open(server.port());
+            ASSERT_GE(fd, 0) << c.name;
+            held.push_back(fd);
+        }
+        ASSERT_TRUE(server.waitForLogPrefix("http: Accept error: Too many open files; retrying in ")) << c.name;
+        const auto exhausted = std::chrono::steady_clock::now();
+
+        // The player waits behind the others and gets in once a limit closes them.
+        json::object r = runClient("rooms.mjs", {std::to_string(server.port()), "1"}).as_object();
+        ASSERT_EQ(r["players"].as_array().size(), 1u) << c.name << ": a player still gets in: " << json::serialize(r);
+        // Counted before reading: a reader that reads again is no longer stalled.
+        EXPECT_TRUE(descriptorsBack(server, before, std::chrono::seconds(20)))
+            << c.name << ": the descriptors come back: " << server.openDescriptors() << " open, " << before
+            << " before";
+        for (size_t i = 0; i < held.size(); ++i) {
+            EXPECT_TRUE(closedWithin(held[i], std::chrono::seconds(10))) << c.name << " " << i;
+            ::close(held[i]);
+        }
+
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - exhausted).count();
+        size_t reports = 0;
+        for (const auto& line : server.logLines())
+            if (line.rfind("http: Accept error: ", 0) == 0) ++reports;
+        EXPECT_LE(static_cast<double>(reports), seconds + 2) << c.name << ": at most one report a second";
+    }
+}
+
+TEST(HttpLimits, SlowReaderGetsTheWholeFileAReaderThatStopsIsClosed) {
     Site site;
-    ServerProcess server = shortLimitsServer(site, 64);
+    writeBigFile(site);
+    ServerProcess server = shortLimitsServer(site);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its threads and loops are up
     const size_t before = server.openDescriptors();
+    const int stalled = stalledReader(server.port());
+    ASSERT_GE(stalled, 0);
 
-    // Far more idle connections than the server has descriptors for.
-    std::vector<int> idle;
-    for (int i = 0; i < 150; ++i) {
-        int fd = connectLoopback(server.port());
-        ASSERT_GE(fd, 0);
-        idle.push_back(fd);
+    // 16 KB every 100 ms: the download takes several times the write limit (2 s),
+    // each piece far less.
+    const auto start = std::chrono::steady_clock::now();
+    int slow = connectLoopback(server.port());
+    const std::string request = get("/big.bin");
+    ASSERT_EQ(::write(slow, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    std::string got;
+    for (bool open = true; open;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (size_t taken = 0; open && taken < 16 * 1024;) {
+            pollfd p{slow, POLLIN, 0};
+            if (::poll(&p, 1, 10'000) <= 0) break;
+            char buf[4096];
+            ssize_t n = ::read(slow, buf, sizeof buf);
+            open = n > 0;
+            if (open) got.append(buf, static_cast<size_t>(n)), taken += static_cast<size_t>(n);
+        }
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) break;
     }
-    ASSERT_TRUE(server.waitForLogPrefix("http: Accept error: Too many open files; retrying in "));
-    const auto exhausted = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(slow);
+    const size_t headEnd = got.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    EXPECT_EQ(got.substr(0, 12), "HTTP/1.1 200");
+    EXPECT_EQ(got.size() - headEnd - 4, size_t{1} << 20) << "the whole file, in " << seconds << " s";
+    EXPECT_GT(seconds, 2.0) << "longer than the write limit in all";
 
-    json::object r = runClient("rooms.mjs", {std::to_string(server.port()), "1"}).as_object();
-    ASSERT_EQ(r["players"].as_array().size(), 1u) << "a player still gets in: " << json::serialize(r);
-
-    for (size_t i = 0; i < idle.size(); ++i) {
-        EXPECT_TRUE(closedWithin(idle[i], std::chrono::seconds(20))) << "idle connection " << i;
-        ::close(idle[i]);
-    }
-    bool back = false;
-    for (int i = 0; i < 500 && !back; ++i) {
-        back = server.openDescriptors() <= before;
-        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(back) << "the descriptors come back: " << server.openDescriptors() << " open, " << before
-                      << " before";
-
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - exhausted).count();
-    size_t reports = 0;
-    for (const auto& line : server.logLines())
-        if (line.rfind("http: Accept error: ", 0) == 0) ++reports;
-    EXPECT_LE(static_cast<double>(reports), seconds + 2) << "at most one report a second";
+    // The reader that stopped has long been given up, though it never read.
+    EXPECT_TRUE(descriptorsBack(server, before, std::chrono::seconds(10)))
+        << "its socket and its file are closed: " << server.openDescriptors() << " open, " << before << " before";
+    EXPECT_TRUE(closedWithin(stalled, std::chrono::seconds(10)));
+    ::close(stalled);
 }
 
 }  // namespace

@@ -212,7 +212,12 @@ HttpResponse rawHttp(int port, const std::string& request) {
 
 boost::json::value runClient(const std::string& script, const std::vector<std::string>& args, seconds timeout) {
     std::string cmd = "timeout " + std::to_string(timeout.count()) + " node '" WENDLE_CLIENTS_DIR "/" + script + "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
+    for (const auto& a : args) {
+        // Quoted for the shell: a quote inside ends the quoting, is escaped, and opens it again.
+        cmd += " '";
+        for (char c : a) cmd += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        cmd += "'";
+    }
     cmd += " 2>&1";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot start node");
