@@ -28,10 +28,11 @@ void unlist(std::vector<std::shared_ptr<Room>>& list, Room& room, std::ptrdiff_t
 
 }  // namespace
 
-Lobby::Lobby(unsigned schedulerThreads)
+Lobby::Lobby(unsigned schedulerThreads, bool realTimeTicks)
     : _scheduler(schedulerThreads,
                  RoomEvents{[this](const std::shared_ptr<Room>& room) { roomFinished(room); },
-                            [this](const std::shared_ptr<Room>& room) { roomSpaceFreed(room); }}) {}
+                            [this](const std::shared_ptr<Room>& room) { roomSpaceFreed(room); }},
+                 realTimeTicks) {}
 
 std::shared_ptr<Room> Lobby::join(const std::shared_ptr<Player>& player, Clock::time_point now) {
     std::shared_ptr<Room> chosen;

@@ -23,8 +23,9 @@ struct LobbyStats {
 
 class Lobby {
 public:
-    // schedulerThreads: how many threads tick the rooms.
-    explicit Lobby(unsigned schedulerThreads = 1);
+    // schedulerThreads: how many threads tick the rooms; realTimeTicks: they ask
+    // for real-time priority.
+    explicit Lobby(unsigned schedulerThreads = 1, bool realTimeTicks = false);
 
     // Joins the player (its Id and connection already set). Returns its room, or
     // none when a new room found no spot for the snake: that room is taken out

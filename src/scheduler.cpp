@@ -96,7 +96,8 @@ struct RoomScheduler::Shard {
     SchedulerStats stats;
 };
 
-RoomScheduler::RoomScheduler(unsigned threads, RoomEvents events) : _events(std::move(events)) {
+RoomScheduler::RoomScheduler(unsigned threads, RoomEvents events, bool realTime)
+    : _events(std::move(events)), _realTime(realTime) {
     threads = std::max(1u, threads);
     for (unsigned i = 0; i < threads; ++i) _shards.push_back(std::make_unique<Shard>());
     for (auto& shard : _shards) shard->thread = std::thread([this, s = shard.get()] { run(*s); });
@@ -160,7 +161,7 @@ void RoomScheduler::run(Shard& shard) {
     using namespace std::chrono;
     tSchedulerThread = true;
     pthread_setname_np(pthread_self(), "wendle-tick");
-    preferRealTime();
+    if (_realTime) preferRealTime();
     auto nominal = steady_clock::now();  // when the coming pass is meant to start
     std::vector<std::shared_ptr<Room>> woken, toTick, busy, finished, freed;
     // This pass's (lateness, lock hold) of each tick, added to the stats at its end.

@@ -30,9 +30,11 @@ bool onSchedulerThread();
 // Puts the calling thread at the lowest real-time priority (SCHED_FIFO 1) where the
 // system allows it; elsewhere it simply keeps the normal policy. Ticks are due every
 // millisecond and a pass's messages are written at once, and on a busy machine an
-// ordinary thread can wait several milliseconds for a core after it wakes. The tick
-// threads ask for it, and so do the network threads where the cores allow it
-// (ServerOptions::realTimeNetwork); both sleep whenever they have nothing to do.
+// ordinary thread can wait several milliseconds for a core after it wakes. Only when
+// the operator asks for it (WENDLE_REALTIME=1): real-time threads take their cores
+// from every ordinary job of the host. The tick threads then ask for it, and so do
+// the network threads where the cores allow it (ServerOptions::realTimeNetwork);
+// both sleep whenever they have nothing to do.
 void preferRealTime();
 
 // The benchmark's figures of the room ticks.
@@ -81,7 +83,8 @@ private:
 
 class RoomScheduler {
 public:
-    RoomScheduler(unsigned threads, RoomEvents events);
+    // realTime: the threads ask for real-time priority (preferRealTime).
+    RoomScheduler(unsigned threads, RoomEvents events, bool realTime = false);
     ~RoomScheduler();
     RoomScheduler(const RoomScheduler&) = delete;
     RoomScheduler& operator=(const RoomScheduler&) = delete;
@@ -106,6 +109,7 @@ private:
     static void push(Shard& shard, const std::shared_ptr<Room>& room);
 
     RoomEvents _events;
+    bool _realTime;
     std::mutex _hookLock;
     std::shared_ptr<const std::function<void()>> _afterPass;
     std::vector<std::unique_ptr<Shard>> _shards;

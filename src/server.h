@@ -17,7 +17,7 @@ struct ServerOptions {
     int staticRootFd = -1;  // the static folder, opened
     unsigned ioThreads = 1;
     // The network threads ask for the lowest real-time priority, as the tick threads
-    // do (preferRealTime).
+    // then do (preferRealTime).
     bool realTimeNetwork = false;
     // An HTTP connection is closed when a whole request has not arrived within
     // headerLimit, or when it stays idle between requests for idleLimit.

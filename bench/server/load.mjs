@@ -112,6 +112,10 @@ const serverKeys = ['joins', 'rooms_examined_per_join', 'join_hold_p50_ms', 'joi
 const figures = {
   players: count,
   churn,
+  // The server's threads: ordinary, or real-time (WENDLE_REALTIME=1); which cores
+  // the server and the clients were pinned to.
+  scheduling: process.env.SCHEDULING ?? 'ordinary',
+  pinning: process.env.PINNING ?? 'none',
   loadAverage: `${loadBefore.toFixed(2)}..${loadAfter.toFixed(2)}`,
   connectionsHeld: connectedHeld,
   roomsAtEnd: Number(stats.rooms),
