@@ -12,6 +12,7 @@
 
 #include "src/lobby.h"
 #include "src/log.h"
+#include "src/net_figures.h"
 #include "src/random.h"
 #include "src/server.h"
 
@@ -35,7 +36,7 @@ void startStatsThread(wendle::Lobby& lobby) {
             if (sigwait(&set, &sig) != 0) return;
             auto s = lobby.scheduler().stats();
             auto j = lobby.stats(true);
-            auto n = wendle::netStats(true);
+            auto n = wendle::netFigures().read(true);
             size_t rooms = lobby.roomsSnapshot().size();
             std::fprintf(stderr,
                          "stats: rooms=%zu ticks=%llu passes=%llu lateness_p50_ms=%.2f lateness_p99_ms=%.2f"

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <string>
 
-#include "src/histogram.h"
-
 namespace wendle {
 
 class Lobby;
@@ -24,15 +22,6 @@ struct ServerOptions {
     std::chrono::milliseconds headerLimit{30'000};
     std::chrono::milliseconds idleLimit{60'000};
 };
-
-// The benchmark's figures of the network threads.
-struct NetStats {
-    // From a pass's hand-over of its messages to the network thread's taking them.
-    TimeHistogram handOverDelay;
-    // From a player's upgrade request having been read to its having joined a room.
-    TimeHistogram requestToJoined;
-};
-NetStats netStats(bool reset);
 
 // Listens on every interface and serves until listening fails; then logs the
 // error's text and returns 1 (the process's exit status).

@@ -15,7 +15,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -25,6 +24,7 @@
 #include "src/lobby.h"
 #include "src/log.h"
 #include "src/message.h"
+#include "src/net_figures.h"
 #include "src/random.h"
 #include "src/scheduler.h"
 #include "src/send_queue.h"
@@ -47,9 +47,6 @@ struct Outgoing {
     std::string message;
 };
 thread_local std::vector<std::vector<Outgoing>> tOutbox;
-
-std::mutex gStatsLock;
-NetStats gStats;
 
 class WsConnection final : public Connection, public std::enable_shared_from_this<WsConnection> {
 public:
@@ -278,21 +275,11 @@ void HandOver::waitForBatches(Inbox& inbox) {
         std::vector<std::unique_ptr<Batch>> batches;
         for (Batch* b = inbox.head.exchange(nullptr); b; b = b->next) batches.emplace_back(b);
         const auto now = std::chrono::steady_clock::now();
-        {
-            std::lock_guard lock(gStatsLock);
-            for (const auto& b : batches) gStats.handOverDelay.add(now - b->posted);
-        }
+        for (const auto& b : batches) netFigures().addHandOverDelay(now - b->posted);
         for (auto it = batches.rbegin(); it != batches.rend(); ++it)
             for (auto& out : (*it)->items) out.connection->enqueue(std::move(out.message));
         waitForBatches(inbox);
     });
-}
-
-NetStats netStats(bool reset) {
-    std::lock_guard lock(gStatsLock);
-    NetStats out = gStats;
-    if (reset) gStats = NetStats();
-    return out;
 }
 
 net::awaitable<void> playerSession(tcp::socket socket, size_t context, http::request<http::string_body> req,
@@ -331,10 +318,7 @@ net::awaitable<void> playerSession(tcp::socket socket, size_t context, http::req
         conn->close();
         co_return;
     }
-    {
-        std::lock_guard lock(gStatsLock);
-        gStats.requestToJoined.add(std::chrono::steady_clock::now() - requested);
-    }
+    netFigures().addRequestToJoined(std::chrono::steady_clock::now() - requested);
     logLine("Player connected " + player->Id + " " + forwardedFor + " " + room->Id);
     conn->startReading(player, room, lobby, std::move(forwardedFor));
 }
