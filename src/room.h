@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "src/player.h"
-#include "src/room_processor.h"
 
 namespace wendle {
 
@@ -30,6 +29,12 @@ constexpr int64_t GRID_CELLS = GRID_SIZE * GRID_SIZE;
 // 0 empty, 1 obstacle, 2 food, 3 + colour a snake cell. Bytes, not 64-bit integers:
 // a room's fields are its largest data and there can be thousands of rooms.
 using FieldCells = std::array<int8_t, GRID_CELLS>;
+
+// One non-empty cell as sent: "i" = row * size + column, "t" = 1 obstacle or 2 food.
+struct RoomItem {
+    int64_t Index = 0;
+    int64_t Type = 0;
+};
 
 class Room {
 public:
@@ -97,9 +102,5 @@ XY motionAwayFromBody(const std::vector<XY>& tail, int64_t size);
 
 // A new room with its first food, not yet in any list.
 std::shared_ptr<Room> NewRoom();
-
-// The wire form of a room part and of a whole state message (with its line feed).
-std::string encodeRoom(const WsDataRoom& room);
-std::string encodeWsData(const WsData& data, const std::string& encodedRoom);
 
 }  // namespace wendle
