@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "src/player.h"
@@ -44,6 +45,13 @@ public:
     LobbyStats stats(bool reset);
 
 private:
+    struct Spot;
+    // The steps of a join, with roomsLock held: an open room that takes the player,
+    // else a new room (none when it found no spot for the snake: taken out again),
+    // then the player placed in the spot's room.
+    std::optional<Spot> findOpenRoom(Clock::time_point now);
+    std::optional<Spot> openNewRoom();
+    void enter(const std::shared_ptr<Player>& player, Spot& spot);
     // On a scheduler thread, which never waits for roomsLock: what cannot be done
     // at once is left in _later for whoever takes roomsLock next.
     void roomFinished(const std::shared_ptr<Room>& room);

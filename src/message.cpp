@@ -53,7 +53,8 @@ std::string encodeRoomPart(const Room& room, const std::vector<std::shared_ptr<P
     out += "{\"id\":";
     appendString(out, room.Id);
     out += ",\"items\":[";
-    appendPairs(out, items, "{\"i\":", ",\"t\":", [](const RoomItem& item) { return std::pair(item.Index, item.Type); });
+    appendPairs(out, items, "{\"i\":", ",\"t\":",
+                [](const RoomItem& item) { return std::pair(item.Index, item.Type); });
     out += "],\"size\":";
     appendInt(out, room.Size);
     out += ",\"players\":[";

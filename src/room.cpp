@@ -223,9 +223,9 @@ void Room::SendData(int64_t currTime) {
     }
     for (size_t k = dropped.size(); k-- > 0;) Players.erase(Players.begin() + static_cast<std::ptrdiff_t>(dropped[k]));
     if (Players.empty()) IsClosed = true;
-    if (!dropped.empty() && !IsClosed) spaceFreed = true;
+    if (!dropped.empty() && !IsClosed) schedulerSlot.spaceFreed = true;
     if (!anyActive) nextDue = currTime + 1;  // the next tick closes the room
-    nextDueAt.store(nextDue);
+    schedulerSlot.nextDueAt.store(nextDue);
 }
 
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -105,7 +106,27 @@ public:
 
 private:
     struct Shard;
+    struct Pass;
+    // A shard thread's loop: each pass waits for its time, takes the rooms due,
+    // ticks them, runs the hook, reports the events and adds its figures.
     void run(Shard& shard);
+    // Paces the passes a millisecond apart, or sleeps while no room is due; false
+    // when the scheduler stops.
+    bool waitForPass(Shard& shard, std::chrono::steady_clock::time_point& nominal);
+    // Sleeps until a room falls due or is woken, when none falls due by `nominal`
+    // (then moved to the wake-up); false when it did not sleep.
+    bool sleepUntilDue(Shard& shard, std::chrono::steady_clock::time_point before,
+                       std::chrono::steady_clock::time_point& nominal);
+    // Moves the woken rooms into the queue and takes the rooms due this pass.
+    void takeDue(Shard& shard, Pass& pass);
+    // Ticks them, those whose lock is busy last, and those still busy next pass.
+    void tickDue(Shard& shard, Pass& pass);
+    // One room's tick under its lock, when the lock is free (or, `last`, put back);
+    // false when it was busy and not `last`.
+    bool tickRoom(Shard& shard, Pass& pass, const std::shared_ptr<Room>& room, bool last);
+    void runAfterPass();
+    void reportEvents(Pass& pass);
+    static void recordFigures(Shard& shard, Pass& pass);
     static void push(Shard& shard, const std::shared_ptr<Room>& room);
 
     RoomEvents _events;

@@ -164,8 +164,8 @@ TEST(TickQueue, NextDueIsTheEarliestCurrentEntry) {
     auto a = emptyRoom("a"), b = emptyRoom("b");
     TickQueue queue;
     EXPECT_FALSE(queue.nextDue()) << "nothing waits: the thread may sleep until woken";
-    a->nextDueAt = T0 + 50;
-    b->nextDueAt = T0 + 20;
+    a->schedulerSlot.nextDueAt = T0 + 50;
+    b->schedulerSlot.nextDueAt = T0 + 20;
     queue.ticked(a, T0, true);
     queue.ticked(b, T0, true);
     EXPECT_EQ(queue.nextDue(), T0 + 20);
@@ -174,7 +174,7 @@ TEST(TickQueue, NextDueIsTheEarliestCurrentEntry) {
     std::vector<std::shared_ptr<Room>> due;
     queue.takeDue(T0 + 5, due);
     ASSERT_EQ(due.size(), 1u);
-    b->nextDueAt = T0 + 90;
+    b->schedulerSlot.nextDueAt = T0 + 90;
     queue.ticked(b, T0 + 5, true);
     EXPECT_EQ(queue.nextDue(), T0 + 50);
     // A room whose loop ended is forgotten.
