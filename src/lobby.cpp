@@ -5,6 +5,8 @@
 // thread's join and a room's tick never hold each other up for long.
 #include "src/lobby.h"
 
+#include <optional>
+
 #include "src/log.h"
 #include "src/random.h"
 
@@ -15,107 +17,125 @@ constexpr auto MAX_ROOM_AGE = std::chrono::seconds(300);
 
 // Takes the room out of `list`, where its field `at` says it stands, moving the
 // last entry into its place (the lists keep no order).
-void unlist(std::vector<std::shared_ptr<Room>>& list, Room& room, std::ptrdiff_t Room::*at) {
-    if (room.*at < 0) return;
-    size_t index = static_cast<size_t>(room.*at);
+void unlist(std::vector<std::shared_ptr<Room>>& list, Room& room, std::ptrdiff_t Room::LobbySlot::*at) {
+    if (room.lobbySlot.*at < 0) return;
+    size_t index = static_cast<size_t>(room.lobbySlot.*at);
     if (index + 1 != list.size()) {
         list[index] = std::move(list.back());
-        (*list[index]).*at = static_cast<std::ptrdiff_t>(index);
+        list[index]->lobbySlot.*at = static_cast<std::ptrdiff_t>(index);
     }
     list.pop_back();
-    room.*at = -1;
+    room.lobbySlot.*at = -1;
 }
+
+// Counts a join's hold of roomsLock however its block is left.
+struct JoinHold {
+    LobbyStats& stats;
+    Clock::time_point since;
+    ~JoinHold() {
+        ++stats.joins;
+        stats.joinHold.add(Clock::now() - since);
+    }
+};
 
 }  // namespace
 
-Lobby::Lobby(unsigned schedulerThreads)
+Lobby::Lobby(unsigned schedulerThreads, bool realTimeTicks)
     : _scheduler(schedulerThreads,
                  RoomEvents{[this](const std::shared_ptr<Room>& room) { roomFinished(room); },
-                            [this](const std::shared_ptr<Room>& room) { roomSpaceFreed(room); }}) {}
+                            [this](const std::shared_ptr<Room>& room) { roomSpaceFreed(room); }},
+                 realTimeTicks) {}
+
+// Where a join puts its player: the room, held under its lock, with the colours
+// free there and the tail found for the snake.
+struct Lobby::Spot {
+    std::shared_ptr<Room> room;
+    std::unique_lock<std::mutex> lock;
+    std::vector<int64_t> colors;
+    std::vector<XY> tail;
+    bool isNew = false;
+};
 
 std::shared_ptr<Room> Lobby::join(const std::shared_ptr<Player>& player, Clock::time_point now) {
     std::shared_ptr<Room> chosen;
     bool isNew = false;
     {
         std::lock_guard roomsLock(_roomsLock);
-        const auto locked = Clock::now();
-        struct Held {  // counts the hold however the block is left
-            LobbyStats& stats;
-            Clock::time_point since;
-            ~Held() {
-                ++stats.joins;
-                stats.joinHold.add(Clock::now() - since);
-            }
-        } held{_stats, locked};
+        JoinHold held{_stats, Clock::now()};
         applyLater();
-        std::unique_lock<std::mutex> roomLock;
-        std::vector<int64_t> colors;
-        std::vector<XY> tail;
-        // The open rooms in a uniformly random order, drawn one at a time as the
-        // search goes (a Fisher-Yates shuffle stopped where the search stops):
-        // the order a shuffle of the whole list gives, for a few draws. Rooms
-        // outside _open would all be skipped as not candidates.
-        for (size_t i = 0; i < _open.size();) {
-            swapOpen(i, i + static_cast<size_t>(randomBelow(static_cast<int64_t>(_open.size() - i))));
-            std::shared_ptr<Room> room = _open[i];
-            std::unique_lock lock(room->Lock);
-            ++_stats.roomsExamined;
-            bool candidate = !room->IsClosed && static_cast<int64_t>(room->Players.size()) < room->MaxPlayers &&
-                             now - room->CreatedAt < MAX_ROOM_AGE;
-            if (!candidate) {
-                // Closed and old rooms stay so; a full one comes back when a player is dropped.
-                lock.unlock();
-                removeOpen(*room);  // the last untried room moves to i
-                continue;
-            }
-            ++i;
-            auto free = room->GetAvailableColors();
-            if (!free) continue;
-            auto found = room->GetNewPlayerTail();
-            if (!found) continue;
-            colors = std::move(*free);
-            tail = std::move(*found);
-            chosen = std::move(room);
-            roomLock = std::move(lock);
-            break;
-        }
-        if (!chosen) {
-            chosen = NewRoom();
-            chosen->liveAt = static_cast<std::ptrdiff_t>(_rooms.size());
-            _rooms.push_back(chosen);
-            roomLock = std::unique_lock(chosen->Lock);
-            auto free = chosen->GetAvailableColors();
-            auto found = chosen->GetNewPlayerTail();
-            if (!free || !found) {
-                roomLock.unlock();
-                removeLive(*chosen);
-                return nullptr;
-            }
-            colors = std::move(*free);
-            tail = std::move(*found);
-            isNew = true;
-        }
-
-        Player& p = *player;
-        p.Tail = std::move(tail);
-        p.X = p.Tail[0].X;
-        p.Y = p.Tail[0].Y;
-        XY motion = motionAwayFromBody(p.Tail, chosen->Size);
-        p.Dx = motion.X;
-        p.Dy = motion.Y;
-        p.RoomId = chosen->Id;
-        p.Color = colors[static_cast<size_t>(randomBelow(static_cast<int64_t>(colors.size())))];
-        chosen->Players.push_back(player);
-        if (static_cast<int64_t>(chosen->Players.size()) >= chosen->MaxPlayers)
-            removeOpen(*chosen);
-        else if (isNew)
-            addOpen(chosen);
+        std::optional<Spot> spot = findOpenRoom(now);
+        if (!spot) spot = openNewRoom();
+        if (!spot) return nullptr;
+        enter(player, *spot);
+        chosen = spot->room;
+        isNew = spot->isNew;
     }
     if (isNew)
         _scheduler.start(chosen);
     else
         _scheduler.wake(chosen);  // the newcomer's first message is due at once
     return chosen;
+}
+
+std::optional<Lobby::Spot> Lobby::findOpenRoom(Clock::time_point now) {
+    // The open rooms in a uniformly random order, drawn one at a time as the search
+    // goes (a Fisher-Yates shuffle stopped where the search stops): the order a
+    // shuffle of the whole list gives, for a few draws. Rooms outside _open would
+    // all be skipped as not candidates.
+    for (size_t i = 0; i < _open.size();) {
+        swapOpen(i, i + static_cast<size_t>(randomBelow(static_cast<int64_t>(_open.size() - i))));
+        std::shared_ptr<Room> room = _open[i];
+        std::unique_lock lock(room->Lock);
+        ++_stats.roomsExamined;
+        bool candidate = !room->IsClosed && static_cast<int64_t>(room->Players.size()) < room->MaxPlayers &&
+                         now - room->CreatedAt < MAX_ROOM_AGE;
+        if (!candidate) {
+            // Closed and old rooms stay so; a full one comes back when a player is dropped.
+            lock.unlock();
+            removeOpen(*room);  // the last untried room moves to i
+            continue;
+        }
+        ++i;
+        auto free = room->GetAvailableColors();
+        if (!free) continue;
+        auto found = room->GetNewPlayerTail();
+        if (!found) continue;
+        return Spot{std::move(room), std::move(lock), std::move(*free), std::move(*found), false};
+    }
+    return std::nullopt;
+}
+
+std::optional<Lobby::Spot> Lobby::openNewRoom() {
+    std::shared_ptr<Room> room = NewRoom();
+    room->lobbySlot.liveAt = static_cast<std::ptrdiff_t>(_rooms.size());
+    _rooms.push_back(room);
+    std::unique_lock lock(room->Lock);
+    auto free = room->GetAvailableColors();
+    auto found = room->GetNewPlayerTail();
+    if (!free || !found) {
+        lock.unlock();
+        removeLive(*room);
+        return std::nullopt;
+    }
+    return Spot{std::move(room), std::move(lock), std::move(*free), std::move(*found), true};
+}
+
+void Lobby::enter(const std::shared_ptr<Player>& player, Spot& spot) {
+    Room& room = *spot.room;
+    Player& p = *player;
+    p.Tail = std::move(spot.tail);
+    p.X = p.Tail[0].X;
+    p.Y = p.Tail[0].Y;
+    XY motion = motionAwayFromBody(p.Tail, room.Size);
+    p.Dx = motion.X;
+    p.Dy = motion.Y;
+    p.RoomId = room.Id;
+    p.Color = spot.colors[static_cast<size_t>(randomBelow(static_cast<int64_t>(spot.colors.size())))];
+    room.Players.push_back(player);
+    if (static_cast<int64_t>(room.Players.size()) >= room.MaxPlayers)
+        removeOpen(room);
+    else if (spot.isNew)
+        addOpen(spot.room);
 }
 
 void Lobby::storeInput(const std::shared_ptr<Room>& room, Player& player, PlayerInput input) {
@@ -189,21 +209,21 @@ void Lobby::applyLater() {
     }
 }
 
-void Lobby::removeLive(Room& room) { unlist(_rooms, room, &Room::liveAt); }
+void Lobby::removeLive(Room& room) { unlist(_rooms, room, &Room::LobbySlot::liveAt); }
 
 void Lobby::addOpen(const std::shared_ptr<Room>& room) {
-    if (room->openAt >= 0 || room->liveAt < 0) return;  // already there, or gone
-    room->openAt = static_cast<std::ptrdiff_t>(_open.size());
+    if (room->lobbySlot.openAt >= 0 || room->lobbySlot.liveAt < 0) return;  // already there, or gone
+    room->lobbySlot.openAt = static_cast<std::ptrdiff_t>(_open.size());
     _open.push_back(room);
 }
 
-void Lobby::removeOpen(Room& room) { unlist(_open, room, &Room::openAt); }
+void Lobby::removeOpen(Room& room) { unlist(_open, room, &Room::LobbySlot::openAt); }
 
 void Lobby::swapOpen(size_t a, size_t b) {
     if (a == b) return;
     std::swap(_open[a], _open[b]);
-    _open[a]->openAt = static_cast<std::ptrdiff_t>(a);
-    _open[b]->openAt = static_cast<std::ptrdiff_t>(b);
+    _open[a]->lobbySlot.openAt = static_cast<std::ptrdiff_t>(a);
+    _open[b]->lobbySlot.openAt = static_cast<std::ptrdiff_t>(b);
 }
 
 }  // namespace wendle

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "src/player.h"
@@ -23,8 +24,9 @@ struct LobbyStats {
 
 class Lobby {
 public:
-    // schedulerThreads: how many threads tick the rooms.
-    explicit Lobby(unsigned schedulerThreads = 1);
+    // schedulerThreads: how many threads tick the rooms; realTimeTicks: they ask
+    // for real-time priority.
+    explicit Lobby(unsigned schedulerThreads = 1, bool realTimeTicks = false);
 
     // Joins the player (its Id and connection already set). Returns its room, or
     // none when a new room found no spot for the snake: that room is taken out
@@ -43,6 +45,13 @@ public:
     LobbyStats stats(bool reset);
 
 private:
+    struct Spot;
+    // The steps of a join, with roomsLock held: an open room that takes the player,
+    // else a new room (none when it found no spot for the snake: taken out again),
+    // then the player placed in the spot's room.
+    std::optional<Spot> findOpenRoom(Clock::time_point now);
+    std::optional<Spot> openNewRoom();
+    void enter(const std::shared_ptr<Player>& player, Spot& spot);
     // On a scheduler thread, which never waits for roomsLock: what cannot be done
     // at once is left in _later for whoever takes roomsLock next.
     void roomFinished(const std::shared_ptr<Room>& room);

@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "src/lobby.h"
+#include "src/log.h"
+#include "src/net_figures.h"
 #include "src/random.h"
 #include "src/server.h"
 
@@ -33,7 +36,7 @@ void startStatsThread(wendle::Lobby& lobby) {
             if (sigwait(&set, &sig) != 0) return;
             auto s = lobby.scheduler().stats();
             auto j = lobby.stats(true);
-            auto n = wendle::netStats(true);
+            auto n = wendle::netFigures().read(true);
             size_t rooms = lobby.roomsSnapshot().size();
             std::fprintf(stderr,
                          "stats: rooms=%zu ticks=%llu passes=%llu lateness_p50_ms=%.2f lateness_p99_ms=%.2f"
@@ -77,19 +80,27 @@ int main() {
     // each): a room's tick is cheap next to the system calls of its messages.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     options.ioThreads = std::max(1u, cores / 2);
-    // On a busy machine an ordinary network thread can wait many milliseconds for a
-    // core before it writes a pass's messages. From four cores on, the network threads
-    // take real-time priority like the tick threads; together they are then at most
+    // Real-time threads only when the operator asks for them (WENDLE_REALTIME=1): on
+    // a busy machine an ordinary thread can wait milliseconds for a core before it
+    // ticks or writes a pass's messages, but real-time ones hold their cores against
+    // every other job of the host. With the setting the tick threads take it, and
+    // from four cores on the network threads too; together they are then at most
     // three quarters of the cores, so the rest of the machine keeps a quarter even
     // when the server is overloaded.
-    options.realTimeNetwork = cores >= 4;
+    const char* realTimeSetting = std::getenv("WENDLE_REALTIME");
+    const bool realTime = realTimeSetting && std::string_view(realTimeSetting) == "1";
+    options.realTimeNetwork = realTime && cores >= 4;
+    if (realTime)
+        wendle::logLine(std::string("Real-time scheduling on (WENDLE_REALTIME=1): the tick threads") +
+                        (options.realTimeNetwork ? " and the network threads" : "") +
+                        " ask for SCHED_FIFO 1");
 #ifdef WENDLE_HTTP_LIMITS_MS
     // The tests' build: the same limits, short enough to watch them act.
     options.headerLimit = std::chrono::milliseconds(WENDLE_HTTP_LIMITS_MS);
     options.idleLimit = 3 * options.headerLimit;
     options.writeLimit = 2 * options.headerLimit;
 #endif
-    wendle::Lobby lobby(std::clamp(cores / 4, 1u, 4u));
+    wendle::Lobby lobby(std::clamp(cores / 4, 1u, 4u), realTime);
 #ifdef WENDLE_STATS
     startStatsThread(lobby);
 #endif

@@ -1,10 +1,112 @@
-// A streaming (SAX) handler over Boost.JSON's parser: it sees every key of the top
+// The wire format. A state message is written by hand straight from the room, in
+// the keys' order and without white space; a client's message is read by a
+// streaming (SAX) handler over Boost.JSON's parser, which sees every key of the top
 // object, so a repeated key counts in order, and no document is built.
 #include "src/message.h"
 
+#include <charconv>
+#include <utility>
+
 #include <boost/json/basic_parser_impl.hpp>
 
+#include "src/room.h"
+
 namespace wendle {
+namespace {
+
+void appendInt(std::string& out, int64_t v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+void appendBool(std::string& out, bool v) { out += v ? "true" : "false"; }
+
+// Ids are decimal digits only, so they need no escaping.
+void appendString(std::string& out, const std::string& s) {
+    out.push_back('"');
+    out += s;
+    out.push_back('"');
+}
+
+// The entries of `list` as objects of two integer keys, comma-separated: `first`
+// and `second` open each key; `values` gives an entry's two values.
+template <class List, class Values>
+void appendPairs(std::string& out, const List& list, const char* first, const char* second, Values values) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i) out.push_back(',');
+        auto [a, b] = values(list[i]);
+        out += first;
+        appendInt(out, a);
+        out += second;
+        appendInt(out, b);
+        out.push_back('}');
+    }
+}
+
+}  // namespace
+
+std::string encodeRoomPart(const Room& room, const std::vector<std::shared_ptr<Player>>& players) {
+    const std::vector<RoomItem>& items = room.Items;
+    std::string out;
+    out.reserve(256 + items.size() * 16 + players.size() * 256);
+    out += "{\"id\":";
+    appendString(out, room.Id);
+    out += ",\"items\":[";
+    appendPairs(out, items, "{\"i\":", ",\"t\":",
+                [](const RoomItem& item) { return std::pair(item.Index, item.Type); });
+    out += "],\"size\":";
+    appendInt(out, room.Size);
+    out += ",\"players\":[";
+    for (size_t i = 0; i < players.size(); ++i) {
+        const Player& p = *players[i];
+        if (i) out.push_back(',');
+        out += "{\"id\":";
+        appendString(out, p.Id);
+        out += ",\"roomId\":";
+        appendString(out, p.RoomId);
+        out += ",\"color\":";
+        appendInt(out, p.Color);
+        out += ",\"speed\":";
+        appendInt(out, p.Speed);
+        out += ",\"updatedAt\":";
+        appendInt(out, p.UpdatedAt);
+        out += ",\"x\":";
+        appendInt(out, p.X);
+        out += ",\"y\":";
+        appendInt(out, p.Y);
+        out += ",\"dx\":";
+        appendInt(out, p.Dx);
+        out += ",\"dy\":";
+        appendInt(out, p.Dy);
+        out += ",\"tail\":[";
+        appendPairs(out, p.Tail, "{\"x\":", ",\"y\":", [](const XY& c) { return std::pair(c.X, c.Y); });
+        out += "],\"gameOver\":";
+        appendBool(out, p.GameOver);
+        out.push_back('}');
+    }
+    out += "],\"maxPlayers\":";
+    appendInt(out, room.MaxPlayers);
+    out += ",\"isClosed\":";
+    appendBool(out, room.IsClosed);
+    out.push_back('}');
+    return out;
+}
+
+std::string encodeWsData(const WsData& data, const std::string& encodedRoom) {
+    std::string out;
+    out.reserve(encodedRoom.size() + 64);
+    out += "{\"playerId\":";
+    appendString(out, data.PlayerId);
+    out += ",\"now\":";
+    appendInt(out, data.Now);
+    out += ",\"room\":";
+    out += encodedRoom;
+    out += "}\n";
+    return out;
+}
+
+// Decoding a client's message.
 namespace {
 
 namespace json = boost::json;

@@ -1,13 +1,34 @@
-// Decoding a client's message into the player's pending turn.
+// The wire format: the state message the server writes to a player after a tick,
+// and the message a client sends, decoded into the player's pending turn.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "src/player.h"
 
 namespace wendle {
+
+class Room;
+
+// One state message: written to player PlayerId, for the tick at Now (ms since the
+// epoch); its room part, the same for every message of one tick, is encoded once.
+struct WsData {
+    std::string PlayerId;
+    int64_t Now = 0;
+};
+
+// The room part of a state message: the room's id, its items as UpdateItems left
+// them, its size, `players` in their order (the room's own at a tick), maxPlayers
+// and isClosed. Keys in wire order, no white space; the text owns its copy of
+// every field and tail.
+std::string encodeRoomPart(const Room& room, const std::vector<std::shared_ptr<Player>>& players);
+// A whole state message around an encoded room part, with its line feed.
+std::string encodeWsData(const WsData& data, const std::string& encodedRoom);
 
 // The outcome of decoding one message.
 struct DecodedInput {

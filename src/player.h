@@ -1,5 +1,5 @@
 // The records of one snake player: a cell, a client's turn request and the player
-// itself. Plain data: the room (room.h) and the connection handling (session.cpp)
+// itself. Plain data: the room (room.h) and the connection (ws_connection.cpp)
 // act on it under the locks described at each field.
 #pragma once
 

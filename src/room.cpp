@@ -4,11 +4,11 @@
 #include "src/room.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 #include "src/connection.h"
 #include "src/log.h"
+#include "src/message.h"
 #include "src/random.h"
 
 namespace wendle {
@@ -21,86 +21,7 @@ int64_t wrap(int64_t v, int64_t size) {
     return v;
 }
 
-void appendInt(std::string& out, int64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
-}
-
-void appendBool(std::string& out, bool v) { out += v ? "true" : "false"; }
-
-// Ids are decimal digits only, so they need no escaping.
-void appendString(std::string& out, const std::string& s) {
-    out.push_back('"');
-    out += s;
-    out.push_back('"');
-}
-
 constexpr int64_t DUE_AFTER_MS = 1000;  // a message is due when the last is older than this
-
-// The room part from any list of records with the wire fields of a player;
-// `player` gives the record of a list entry.
-template <class Players, class Get>
-std::string encodeRoomFields(const std::string& id, const std::vector<RoomItem>& items, int64_t size,
-                             const Players& players, Get player, int64_t maxPlayers, bool isClosed) {
-    std::string out;
-    out.reserve(256 + items.size() * 16 + players.size() * 256);
-    out += "{\"id\":";
-    appendString(out, id);
-    out += ",\"items\":[";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out.push_back(',');
-        out += "{\"i\":";
-        appendInt(out, items[i].Index);
-        out += ",\"t\":";
-        appendInt(out, items[i].Type);
-        out.push_back('}');
-    }
-    out += "],\"size\":";
-    appendInt(out, size);
-    out += ",\"players\":[";
-    for (size_t i = 0; i < players.size(); ++i) {
-        const auto& p = player(players[i]);
-        if (i) out.push_back(',');
-        out += "{\"id\":";
-        appendString(out, p.Id);
-        out += ",\"roomId\":";
-        appendString(out, p.RoomId);
-        out += ",\"color\":";
-        appendInt(out, p.Color);
-        out += ",\"speed\":";
-        appendInt(out, p.Speed);
-        out += ",\"updatedAt\":";
-        appendInt(out, p.UpdatedAt);
-        out += ",\"x\":";
-        appendInt(out, p.X);
-        out += ",\"y\":";
-        appendInt(out, p.Y);
-        out += ",\"dx\":";
-        appendInt(out, p.Dx);
-        out += ",\"dy\":";
-        appendInt(out, p.Dy);
-        out += ",\"tail\":[";
-        for (size_t j = 0; j < p.Tail.size(); ++j) {
-            if (j) out.push_back(',');
-            out += "{\"x\":";
-            appendInt(out, p.Tail[j].X);
-            out += ",\"y\":";
-            appendInt(out, p.Tail[j].Y);
-            out.push_back('}');
-        }
-        out += "],\"gameOver\":";
-        appendBool(out, p.GameOver);
-        out.push_back('}');
-    }
-    out += "],\"maxPlayers\":";
-    appendInt(out, maxPlayers);
-    out += ",\"isClosed\":";
-    appendBool(out, isClosed);
-    out.push_back('}');
-    return out;
-}
-
 
 }  // namespace
 
@@ -269,9 +190,7 @@ void Room::SendData(int64_t currTime) {
             // Encoded straight from the room: the text is the message's own copy
             // of every field and tail, made without copying them first.
             UpdateItems();
-            encodedRoom = encodeRoomFields(Id, Items, Size, Players,
-                                           [](const std::shared_ptr<Player>& p) -> const Player& { return *p; },
-                                           MaxPlayers, IsClosed);
+            encodedRoom = encodeRoomPart(*this, Players);
         }
         return *encodedRoom;
     };
@@ -304,29 +223,10 @@ void Room::SendData(int64_t currTime) {
     }
     for (size_t k = dropped.size(); k-- > 0;) Players.erase(Players.begin() + static_cast<std::ptrdiff_t>(dropped[k]));
     if (Players.empty()) IsClosed = true;
-    if (!dropped.empty() && !IsClosed) spaceFreed = true;
+    if (!dropped.empty() && !IsClosed) schedulerSlot.spaceFreed = true;
     if (!anyActive) nextDue = currTime + 1;  // the next tick closes the room
-    nextDueAt.store(nextDue);
+    schedulerSlot.nextDueAt.store(nextDue);
 }
 
-
-std::string encodeRoom(const WsDataRoom& room) {
-    return encodeRoomFields(room.Id, room.Items, room.Size, room.Players,
-                            [](const WsDataPlayer& p) -> const WsDataPlayer& { return p; }, room.MaxPlayers,
-                            room.IsClosed);
-}
-
-std::string encodeWsData(const WsData& data, const std::string& encodedRoom) {
-    std::string out;
-    out.reserve(encodedRoom.size() + 64);
-    out += "{\"playerId\":";
-    appendString(out, data.PlayerId);
-    out += ",\"now\":";
-    appendInt(out, data.Now);
-    out += ",\"room\":";
-    out += encodedRoom;
-    out += "}\n";
-    return out;
-}
 
 }  // namespace wendle

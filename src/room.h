@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "src/player.h"
-#include "src/room_processor.h"
 
 namespace wendle {
 
@@ -31,6 +30,12 @@ constexpr int64_t GRID_CELLS = GRID_SIZE * GRID_SIZE;
 // a room's fields are its largest data and there can be thousands of rooms.
 using FieldCells = std::array<int8_t, GRID_CELLS>;
 
+// One non-empty cell as sent: "i" = row * size + column, "t" = 1 obstacle or 2 food.
+struct RoomItem {
+    int64_t Index = 0;
+    int64_t Type = 0;
+};
+
 class Room {
 public:
     std::string Id;
@@ -43,30 +48,39 @@ public:
     Clock::time_point CreatedAt;      // joins only while younger than 300 s
     std::mutex Lock;
 
-    // Set by anything that changes what the next tick would do (a stored turn, a
-    // player over or gone, a join), so that the scheduler ticks the room at once.
-    std::atomic<bool> wakeRequested{true};
-    // While the room waits in its scheduler thread's list of woken rooms: the next
-    // one in that list, and the room itself, kept alive by the list. Written by
-    // the waker that set wakeRequested, read by the thread that takes the list.
-    Room* wakeNext = nullptr;
-    std::shared_ptr<Room> wakeSelf;
-    // The earliest tick time (ms) at which a tick that nobody woke can change
-    // anything: a step or a message falling due. Written at the end of each tick.
-    std::atomic<int64_t> nextDueAt{0};
-    // The scheduler's own bookkeeping, touched only by the room's scheduler thread
-    // (shard set once at start).
-    std::atomic<int> schedulerShard{-1};
-    int64_t scheduledDue = -1;
-    bool inPass = false;
-    bool loopEnded = false;
-    // Set (under Lock) by a broadcast that dropped players from a room still open:
-    // a room that was full may take joins again. The scheduler hands it on.
-    bool spaceFreed = false;
-    // The lobby's bookkeeping, guarded by its roomsLock: the room's place in the
-    // list of live rooms and in the list of rooms that may take a join (-1: none).
-    std::ptrdiff_t liveAt = -1;
-    std::ptrdiff_t openAt = -1;
+    // The scheduler's slot (src/scheduler.h): how the room is woken and when it
+    // falls due.
+    struct SchedulerSlot {
+        // Set by anything that changes what the next tick would do (a stored turn,
+        // a player over or gone, a join), so that the scheduler ticks the room at once.
+        std::atomic<bool> wakeRequested{true};
+        // While the room waits in its scheduler thread's list of woken rooms: the
+        // next one in that list, and the room itself, kept alive by the list.
+        // Written by the waker that set wakeRequested, read by the thread that
+        // takes the list.
+        Room* wakeNext = nullptr;
+        std::shared_ptr<Room> wakeSelf;
+        // The earliest tick time (ms) at which a tick that nobody woke can change
+        // anything: a step or a message falling due. Written at the end of each tick.
+        std::atomic<int64_t> nextDueAt{0};
+        // Set (under Lock) by a broadcast that dropped players from a room still
+        // open: a room that was full may take joins again. The scheduler hands it on.
+        bool spaceFreed = false;
+        // The scheduler's own bookkeeping, touched only by the room's scheduler
+        // thread (shard set once at start).
+        std::atomic<int> shard{-1};
+        int64_t scheduledDue = -1;
+        bool inPass = false;
+        bool loopEnded = false;
+    };
+    // The lobby's slot (src/lobby.h), guarded by its roomsLock: the room's place in
+    // the list of live rooms and in the list of rooms that may take a join (-1: none).
+    struct LobbySlot {
+        std::ptrdiff_t liveAt = -1;
+        std::ptrdiff_t openAt = -1;
+    };
+    SchedulerSlot schedulerSlot;
+    LobbySlot lobbySlot;
 
     // The field with every snake cell overwritten by 3 + its colour.
     FieldCells GetDrawableField() const;
@@ -97,9 +111,5 @@ XY motionAwayFromBody(const std::vector<XY>& tail, int64_t size);
 
 // A new room with its first food, not yet in any list.
 std::shared_ptr<Room> NewRoom();
-
-// The wire form of a room part and of a whole state message (with its line feed).
-std::string encodeRoom(const WsDataRoom& room);
-std::string encodeWsData(const WsData& data, const std::string& encodedRoom);
 
 }  // namespace wendle

@@ -1,6 +1,6 @@
 // Each shard thread keeps a min-heap of the rooms' next due times and a list of
-// woken rooms. A heap entry is current only while its time equals the room's
-// scheduledDue, so entries left behind by an earlier wake are skipped when popped.
+// woken rooms. A heap entry is current only while its time equals the scheduledDue
+// of the room's slot, so entries left behind by an earlier wake are skipped when popped.
 // A thread with nothing due sleeps on a condition variable, which a wake notifies
 // only then: while passes run every millisecond a wake costs no system call.
 #include "src/scheduler.h"
@@ -16,6 +16,8 @@
 #include "src/room.h"
 
 namespace wendle {
+
+using std::chrono::steady_clock;
 
 int64_t wallClockMs() {
     using namespace std::chrono;
@@ -42,8 +44,9 @@ void TickQueue::add(std::shared_ptr<Room> room) { _added.push_back(std::move(roo
 
 void TickQueue::takeDue(int64_t now, std::vector<std::shared_ptr<Room>>& out) {
     auto take = [&out](std::shared_ptr<Room> room) {
-        if (room->inPass || room->loopEnded) return;  // already taken, or woken after its loop ended
-        room->inPass = true;
+        // Already taken, or woken after its loop ended.
+        if (room->schedulerSlot.inPass || room->schedulerSlot.loopEnded) return;
+        room->schedulerSlot.inPass = true;
         out.push_back(std::move(room));
     };
     for (auto& room : _added) take(std::move(room));
@@ -52,30 +55,30 @@ void TickQueue::takeDue(int64_t now, std::vector<std::shared_ptr<Room>>& out) {
         std::pop_heap(_heap.begin(), _heap.end(), std::greater<>());
         Entry entry = std::move(_heap.back());
         _heap.pop_back();
-        if (entry.due == entry.room->scheduledDue) take(std::move(entry.room));
+        if (entry.due == entry.room->schedulerSlot.scheduledDue) take(std::move(entry.room));
     }
 }
 
 void TickQueue::ticked(const std::shared_ptr<Room>& room, int64_t now, bool running) {
-    room->inPass = false;
+    room->schedulerSlot.inPass = false;
     if (!running) {
-        room->scheduledDue = -1;
-        room->loopEnded = true;
+        room->schedulerSlot.scheduledDue = -1;
+        room->schedulerSlot.loopEnded = true;
         return;
     }
-    room->scheduledDue = std::max(room->nextDueAt.load(), now + 1);
-    _heap.push_back(Entry{room->scheduledDue, room});
+    room->schedulerSlot.scheduledDue = std::max(room->schedulerSlot.nextDueAt.load(), now + 1);
+    _heap.push_back(Entry{room->schedulerSlot.scheduledDue, room});
     std::push_heap(_heap.begin(), _heap.end(), std::greater<>());
 }
 
 void TickQueue::putBack(const std::shared_ptr<Room>& room) {
-    room->inPass = false;
+    room->schedulerSlot.inPass = false;
     _added.push_back(room);
 }
 
 std::optional<int64_t> TickQueue::nextDue() {
     // Entries left behind by an earlier wake are dropped here rather than waited for.
-    while (!_heap.empty() && _heap.front().due != _heap.front().room->scheduledDue) {
+    while (!_heap.empty() && _heap.front().due != _heap.front().room->schedulerSlot.scheduledDue) {
         std::pop_heap(_heap.begin(), _heap.end(), std::greater<>());
         _heap.pop_back();
     }
@@ -84,7 +87,7 @@ std::optional<int64_t> TickQueue::nextDue() {
 }
 
 struct RoomScheduler::Shard {
-    // The woken rooms, a stack linked through Room::wakeNext: a wake pushes with
+    // The woken rooms, a stack linked through their slots' wakeNext: a wake pushes with
     // one compare-and-swap and never waits for the shard thread.
     std::atomic<Room*> incoming{nullptr};
     // Waiting past the next pass: a wake must notify. Set and cleared under lock.
@@ -96,7 +99,8 @@ struct RoomScheduler::Shard {
     SchedulerStats stats;
 };
 
-RoomScheduler::RoomScheduler(unsigned threads, RoomEvents events) : _events(std::move(events)) {
+RoomScheduler::RoomScheduler(unsigned threads, RoomEvents events, bool realTime)
+    : _events(std::move(events)), _realTime(realTime) {
     threads = std::max(1u, threads);
     for (unsigned i = 0; i < threads; ++i) _shards.push_back(std::make_unique<Shard>());
     for (auto& shard : _shards) shard->thread = std::thread([this, s = shard.get()] { run(*s); });
@@ -114,18 +118,18 @@ void RoomScheduler::stop() {
         if (shard->thread.joinable()) shard->thread.join();
         // Rooms still listed as woken hold themselves: let them go.
         for (Room* room = shard->incoming.exchange(nullptr); room;) {
-            Room* next = room->wakeNext;
-            room->wakeSelf.reset();
+            Room* next = room->schedulerSlot.wakeNext;
+            room->schedulerSlot.wakeSelf.reset();
             room = next;
         }
     }
 }
 
 void RoomScheduler::push(Shard& shard, const std::shared_ptr<Room>& room) {
-    room->wakeSelf = room;
+    room->schedulerSlot.wakeSelf = room;
     Room* head = shard.incoming.load();
     do {
-        room->wakeNext = head;
+        room->schedulerSlot.wakeNext = head;
     } while (!shard.incoming.compare_exchange_weak(head, room.get()));
     if (shard.sleeping.load()) {
         // Taking the lock once makes sure the thread is inside its wait (or past
@@ -143,134 +147,166 @@ void RoomScheduler::setAfterPass(std::function<void()> hook) {
 
 void RoomScheduler::start(const std::shared_ptr<Room>& room) {
     unsigned index = _nextShard++ % _shards.size();
-    room->schedulerShard = static_cast<int>(index);
-    room->wakeRequested = true;
+    room->schedulerSlot.shard = static_cast<int>(index);
+    room->schedulerSlot.wakeRequested = true;
     logLine("Room started " + room->Id);
     push(*_shards[index], room);
 }
 
 void RoomScheduler::wake(const std::shared_ptr<Room>& room) {
-    int index = room->schedulerShard;
+    int index = room->schedulerSlot.shard;
     if (index < 0) return;  // not started: its first tick is already due
-    if (room->wakeRequested.exchange(true)) return;  // already queued
+    if (room->schedulerSlot.wakeRequested.exchange(true)) return;  // already queued
     push(*_shards[static_cast<size_t>(index)], room);
 }
 
+// One pass's rooms and figures, kept from pass to pass so that its lists keep
+// their capacity.
+struct RoomScheduler::Pass {
+    steady_clock::time_point nominal;  // when the pass is meant to start
+    int64_t now = 0;                   // its tick time (ms)
+    std::vector<std::shared_ptr<Room>> woken, toTick, busy, finished, freed;
+    // (lateness, lock hold) of each tick, added to the stats at the pass's end.
+    std::vector<std::pair<steady_clock::duration, steady_clock::duration>> samples;
+    uint64_t ticked = 0;
+};
+
 void RoomScheduler::run(Shard& shard) {
-    using namespace std::chrono;
     tSchedulerThread = true;
     pthread_setname_np(pthread_self(), "wendle-tick");
-    preferRealTime();
-    auto nominal = steady_clock::now();  // when the coming pass is meant to start
-    std::vector<std::shared_ptr<Room>> woken, toTick, busy, finished, freed;
-    // This pass's (lateness, lock hold) of each tick, added to the stats at its end.
-    std::vector<std::pair<steady_clock::duration, steady_clock::duration>> samples;
-    while (!_stopping) {
-        nominal += milliseconds(1);
-        auto before = steady_clock::now();
-        if (nominal < before - milliseconds(2)) nominal = before;  // fell behind: do not catch up
-        bool slept = false;
-        if (shard.incoming.load() == nullptr && !shard.queue.hasAdded()) {
-            // Nobody woke a room: when no room falls due by the next pass, sleep
-            // until one does, or until a wake. A wake pushes first and then looks
-            // at `sleeping`; this sets `sleeping` first and then looks at the
-            // list, so one of the two sees the other.
-            std::optional<int64_t> due = shard.queue.nextDue();
-            std::optional<steady_clock::time_point> target;
-            if (due) {
-                auto wall = system_clock::now().time_since_epoch();
-                target = before + duration_cast<steady_clock::duration>(milliseconds(*due) - wall);
-            }
-            if (!target || *target > nominal) {
-                auto woke = [&] { return shard.incoming.load() != nullptr || _stopping; };
-                std::unique_lock lock(shard.lock);
-                shard.sleeping = true;
-                bool byWake = true;
-                if (target)
-                    byWake = shard.wakeUp.wait_until(lock, *target, woke);
-                else
-                    shard.wakeUp.wait(lock, woke);
-                shard.sleeping = false;
-                nominal = byWake ? steady_clock::now() : *target;
-                slept = true;
-            }
-        }
-        if (_stopping) break;
-        if (!slept) {
-            if (nominal > before)
-                std::this_thread::sleep_until(nominal);
-            else
-                std::this_thread::sleep_for(MIN_REST);
-        }
-
-        int64_t now = wallClockMs();
-        // The stack holds the latest wake first; the queue takes them in order.
-        for (Room* room = shard.incoming.exchange(nullptr); room;) {
-            Room* next = room->wakeNext;
-            woken.push_back(std::move(room->wakeSelf));
-            room->wakeRequested = false;  // last, and before the tick: a later wake queues it again
-            room = next;
-        }
-        for (auto it = woken.rbegin(); it != woken.rend(); ++it) shard.queue.add(std::move(*it));
-        woken.clear();
-        toTick.clear();
-        shard.queue.takeDue(now, toTick);
-
-        // A room whose lock is taken (a join examining it, a turn being stored)
-        // is not waited for while the others are due: it is tried again at the
-        // end of the pass, and then left for the next pass.
-        uint64_t ticked = 0;
-        auto tickRoom = [&](const std::shared_ptr<Room>& room, bool last) {
-            std::unique_lock lock(room->Lock, std::try_to_lock);
-            if (!lock.owns_lock()) {
-                if (!last) return false;
-                shard.queue.putBack(room);
-                return true;
-            }
-            const auto started = steady_clock::now();
-            ++ticked;
-            if (room->isRunning()) room->tick(now);
-            const bool running = room->isRunning();
-            const bool spaceFreed = std::exchange(room->spaceFreed, false);
-            lock.unlock();
-            samples.emplace_back(started - nominal, steady_clock::now() - started);
-            shard.queue.ticked(room, now, running);
-            if (!running)
-                finished.push_back(room);
-            else if (spaceFreed)
-                freed.push_back(room);
-            return true;
-        };
-        busy.clear();
-        for (auto& room : toTick)
-            if (!tickRoom(room, false)) busy.push_back(room);
-        for (auto& room : busy) tickRoom(room, true);
-        busy.clear();
-        toTick.clear();
-        if (ticked) {
-            std::shared_ptr<const std::function<void()>> hook;
-            {
-                std::lock_guard lock(_hookLock);
-                hook = _afterPass;
-            }
-            if (hook) (*hook)();
-        }
-        for (auto& room : freed)
-            if (_events.spaceFreed) _events.spaceFreed(room);
-        freed.clear();
-        for (auto& room : finished)
-            if (_events.finished) _events.finished(room);
-        finished.clear();
-
-        std::lock_guard lock(shard.lock);
-        ++shard.stats.passes;
-        shard.stats.ticks += ticked;
-        for (const auto& [late, hold] : samples) {
-            shard.stats.lateness.add(late);
-            shard.stats.tickHold.add(hold);
-        }
-        samples.clear();
+    if (_realTime) preferRealTime();
+    Pass pass;
+    pass.nominal = steady_clock::now();
+    while (waitForPass(shard, pass.nominal)) {
+        pass.now = wallClockMs();
+        takeDue(shard, pass);
+        tickDue(shard, pass);
+        if (pass.ticked) runAfterPass();
+        reportEvents(pass);
+        recordFigures(shard, pass);
     }
+}
+
+bool RoomScheduler::waitForPass(Shard& shard, steady_clock::time_point& nominal) {
+    using std::chrono::milliseconds;
+    if (_stopping) return false;
+    nominal += milliseconds(1);
+    const auto before = steady_clock::now();
+    if (nominal < before - milliseconds(2)) nominal = before;  // fell behind: do not catch up
+    const bool woken = shard.incoming.load() != nullptr || shard.queue.hasAdded();
+    const bool slept = !woken && sleepUntilDue(shard, before, nominal);
+    if (_stopping) return false;
+    if (!slept) {
+        if (nominal > before)
+            std::this_thread::sleep_until(nominal);
+        else
+            std::this_thread::sleep_for(MIN_REST);
+    }
+    return true;
+}
+
+bool RoomScheduler::sleepUntilDue(Shard& shard, steady_clock::time_point before, steady_clock::time_point& nominal) {
+    using namespace std::chrono;
+    // Nobody woke a room: when no room falls due by the next pass, sleep until one
+    // does, or until a wake. A wake pushes first and then looks at `sleeping`; this
+    // sets `sleeping` first and then looks at the list, so one of the two sees the
+    // other.
+    std::optional<int64_t> due = shard.queue.nextDue();
+    std::optional<steady_clock::time_point> target;
+    if (due) {
+        auto wall = system_clock::now().time_since_epoch();
+        target = before + duration_cast<steady_clock::duration>(milliseconds(*due) - wall);
+    }
+    if (target && *target <= nominal) return false;
+    auto woke = [&] { return shard.incoming.load() != nullptr || _stopping; };
+    std::unique_lock lock(shard.lock);
+    shard.sleeping = true;
+    bool byWake = true;
+    if (target)
+        byWake = shard.wakeUp.wait_until(lock, *target, woke);
+    else
+        shard.wakeUp.wait(lock, woke);
+    shard.sleeping = false;
+    nominal = byWake ? steady_clock::now() : *target;
+    return true;
+}
+
+void RoomScheduler::takeDue(Shard& shard, Pass& pass) {
+    // The stack holds the latest wake first; the queue takes them in order.
+    for (Room* room = shard.incoming.exchange(nullptr); room;) {
+        Room* next = room->schedulerSlot.wakeNext;
+        pass.woken.push_back(std::move(room->schedulerSlot.wakeSelf));
+        room->schedulerSlot.wakeRequested = false;  // last, and before the tick: a later wake queues it again
+        room = next;
+    }
+    for (auto it = pass.woken.rbegin(); it != pass.woken.rend(); ++it) shard.queue.add(std::move(*it));
+    pass.woken.clear();
+    pass.toTick.clear();
+    shard.queue.takeDue(pass.now, pass.toTick);
+}
+
+void RoomScheduler::tickDue(Shard& shard, Pass& pass) {
+    // A room whose lock is taken (a join examining it, a turn being stored) is not
+    // waited for while the others are due: it is tried again at the end of the
+    // pass, and then left for the next pass.
+    pass.ticked = 0;
+    pass.busy.clear();
+    for (auto& room : pass.toTick)
+        if (!tickRoom(shard, pass, room, false)) pass.busy.push_back(room);
+    for (auto& room : pass.busy) tickRoom(shard, pass, room, true);
+    pass.busy.clear();
+    pass.toTick.clear();
+}
+
+bool RoomScheduler::tickRoom(Shard& shard, Pass& pass, const std::shared_ptr<Room>& room, bool last) {
+    std::unique_lock lock(room->Lock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        if (!last) return false;
+        shard.queue.putBack(room);
+        return true;
+    }
+    const auto started = steady_clock::now();
+    ++pass.ticked;
+    if (room->isRunning()) room->tick(pass.now);
+    const bool running = room->isRunning();
+    const bool spaceFreed = std::exchange(room->schedulerSlot.spaceFreed, false);
+    lock.unlock();
+    pass.samples.emplace_back(started - pass.nominal, steady_clock::now() - started);
+    shard.queue.ticked(room, pass.now, running);
+    if (!running)
+        pass.finished.push_back(room);
+    else if (spaceFreed)
+        pass.freed.push_back(room);
+    return true;
+}
+
+void RoomScheduler::runAfterPass() {
+    std::shared_ptr<const std::function<void()>> hook;
+    {
+        std::lock_guard lock(_hookLock);
+        hook = _afterPass;
+    }
+    if (hook) (*hook)();
+}
+
+void RoomScheduler::reportEvents(Pass& pass) {
+    for (auto& room : pass.freed)
+        if (_events.spaceFreed) _events.spaceFreed(room);
+    pass.freed.clear();
+    for (auto& room : pass.finished)
+        if (_events.finished) _events.finished(room);
+    pass.finished.clear();
+}
+
+void RoomScheduler::recordFigures(Shard& shard, Pass& pass) {
+    std::lock_guard lock(shard.lock);
+    ++shard.stats.passes;
+    shard.stats.ticks += pass.ticked;
+    for (const auto& [late, hold] : pass.samples) {
+        shard.stats.lateness.add(late);
+        shard.stats.tickHold.add(hold);
+    }
+    pass.samples.clear();
 }
 
 SchedulerStats RoomScheduler::stats() const {

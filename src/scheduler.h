@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -30,9 +31,11 @@ bool onSchedulerThread();
 // Puts the calling thread at the lowest real-time priority (SCHED_FIFO 1) where the
 // system allows it; elsewhere it simply keeps the normal policy. Ticks are due every
 // millisecond and a pass's messages are written at once, and on a busy machine an
-// ordinary thread can wait several milliseconds for a core after it wakes. The tick
-// threads ask for it, and so do the network threads where the cores allow it
-// (ServerOptions::realTimeNetwork); both sleep whenever they have nothing to do.
+// ordinary thread can wait several milliseconds for a core after it wakes. Only when
+// the operator asks for it (WENDLE_REALTIME=1): real-time threads take their cores
+// from every ordinary job of the host. The tick threads then ask for it, and so do
+// the network threads where the cores allow it (ServerOptions::realTimeNetwork);
+// both sleep whenever they have nothing to do.
 void preferRealTime();
 
 // The benchmark's figures of the room ticks.
@@ -81,7 +84,8 @@ private:
 
 class RoomScheduler {
 public:
-    RoomScheduler(unsigned threads, RoomEvents events);
+    // realTime: the threads ask for real-time priority (preferRealTime).
+    RoomScheduler(unsigned threads, RoomEvents events, bool realTime = false);
     ~RoomScheduler();
     RoomScheduler(const RoomScheduler&) = delete;
     RoomScheduler& operator=(const RoomScheduler&) = delete;
@@ -102,10 +106,31 @@ public:
 
 private:
     struct Shard;
+    struct Pass;
+    // A shard thread's loop: each pass waits for its time, takes the rooms due,
+    // ticks them, runs the hook, reports the events and adds its figures.
     void run(Shard& shard);
+    // Paces the passes a millisecond apart, or sleeps while no room is due; false
+    // when the scheduler stops.
+    bool waitForPass(Shard& shard, std::chrono::steady_clock::time_point& nominal);
+    // Sleeps until a room falls due or is woken, when none falls due by `nominal`
+    // (then moved to the wake-up); false when it did not sleep.
+    bool sleepUntilDue(Shard& shard, std::chrono::steady_clock::time_point before,
+                       std::chrono::steady_clock::time_point& nominal);
+    // Moves the woken rooms into the queue and takes the rooms due this pass.
+    void takeDue(Shard& shard, Pass& pass);
+    // Ticks them, those whose lock is busy last, and those still busy next pass.
+    void tickDue(Shard& shard, Pass& pass);
+    // One room's tick under its lock, when the lock is free (or, `last`, put back);
+    // false when it was busy and not `last`.
+    bool tickRoom(Shard& shard, Pass& pass, const std::shared_ptr<Room>& room, bool last);
+    void runAfterPass();
+    void reportEvents(Pass& pass);
+    static void recordFigures(Shard& shard, Pass& pass);
     static void push(Shard& shard, const std::shared_ptr<Room>& room);
 
     RoomEvents _events;
+    bool _realTime;
     std::mutex _hookLock;
     std::shared_ptr<const std::function<void()>> _afterPass;
     std::vector<std::unique_ptr<Shard>> _shards;

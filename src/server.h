@@ -6,8 +6,6 @@
 #include <chrono>
 #include <string>
 
-#include "src/histogram.h"
-
 namespace wendle {
 
 class Lobby;
@@ -17,7 +15,7 @@ struct ServerOptions {
     int staticRootFd = -1;  // the static folder, opened
     unsigned ioThreads = 1;
     // The network threads ask for the lowest real-time priority, as the tick threads
-    // do (preferRealTime).
+    // then do (preferRealTime).
     bool realTimeNetwork = false;
     // An HTTP connection is closed when a whole request has not arrived within
     // headerLimit, when it stays idle between requests for idleLimit, or when the
@@ -26,15 +24,6 @@ struct ServerOptions {
     std::chrono::milliseconds idleLimit{60'000};
     std::chrono::milliseconds writeLimit{30'000};
 };
-
-// The benchmark's figures of the network threads.
-struct NetStats {
-    // From a pass's hand-over of its messages to the network thread's taking them.
-    TimeHistogram handOverDelay;
-    // From a player's upgrade request having been read to its having joined a room.
-    TimeHistogram requestToJoined;
-};
-NetStats netStats(bool reset);
 
 // Listens on every interface and serves until listening fails; then logs the
 // error's text and returns 1 (the process's exit status).

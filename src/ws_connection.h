@@ -1,42 +1,83 @@
-// A player's WebSocket: the upgrade, the join and the reading of turns, and the
-// hand-over of what a pass of room ticks sent to the network threads.
+// A player's connection after the upgrade. Writes go through the connection's
+// SendQueue: one write in flight, a bounded queue, never a wait for the room that
+// sends. Reads are plain completion handlers rather than a coroutine, whose frame
+// would sit in memory for every idle player.
+//
+// Each network thread runs its own io_context and owns the connections accepted
+// onto it, so a connection needs no strand. What the rooms' ticks send from the
+// scheduler's threads goes over in the pass's hand-over (src/hand_over.h).
 #pragma once
 
-#include <chrono>
+#include <array>
 #include <cstddef>
 #include <memory>
-#include <vector>
+#include <optional>
+#include <string>
 
+#include "src/connection.h"
 #include "src/net.h"
+#include "src/send_queue.h"
+// The listener and the HTTP sessions reach the player's session and the hand-over
+// through this header.
+#include "src/hand_over.h"
+#include "src/player_session.h"
 
 namespace wendle {
 
-// Upgrades the connection (the request is read), joins the player to a room and
-// reads its turns until the connection fails; then the leave step.
-// `requested`: when the request had been read, for the figures.
-net::awaitable<void> playerSession(tcp::socket socket, size_t context, http::request<http::string_body> req,
-                                   std::shared_ptr<Shared> shared, std::chrono::steady_clock::time_point requested);
+class Lobby;
+class Room;
+struct Player;
 
-// What the scheduler threads' passes sent, handed to the network threads: after
-// each pass, each network thread's share goes over in one batch.
-class HandOver {
+class WsConnection final : public Connection, public std::enable_shared_from_this<WsConnection> {
 public:
-    // Opens one eventfd per event loop and waits on it there.
-    explicit HandOver(std::shared_ptr<const Contexts> contexts);
-    ~HandOver();
-    HandOver(const HandOver&) = delete;
-    HandOver& operator=(const HandOver&) = delete;
+    // No permessage-deflate: the server never offers it, and the stream is smaller without.
+    using Stream = websocket::stream<tcp::socket, false>;
 
-    // On a scheduler thread after its pass.
-    void deliver();
+    // `context`: the index of the network thread whose io_context the socket is on.
+    WsConnection(tcp::socket socket, size_t context);
+
+    Stream& ws() { return _ws; }
+
+    // The player has joined `room`: reads its turns until the connection fails,
+    // then runs the leave step.
+    void startReading(const std::shared_ptr<Player>& player, const std::shared_ptr<Room>& room, Lobby& lobby,
+                      std::string forwardedFor);
+
+    // Any thread; the player's lock is held by the caller.
+    bool send(std::string message, std::string& error) override;
+
+    // On the network thread: takes one message of a handed-over batch.
+    void enqueue(std::string message);
+
+    // On the network thread: the leave step's close; later sends fail.
+    void close();
 
 private:
-    struct Batch;
-    struct Inbox;
-    void waitForBatches(Inbox& inbox);
+    // Held while the read loop runs, so that the player and its room outlive it.
+    struct Reading {
+        std::shared_ptr<Player> player;
+        std::shared_ptr<Room> room;
+        std::string forwardedFor;
+    };
 
-    std::shared_ptr<const Contexts> _contexts;  // first: outlives the inboxes' descriptors
-    std::vector<std::unique_ptr<Inbox>> _inboxes;
+    void readNext();
+    void onRead(error_code ec, size_t n);
+    // The leave step: the player is over, the socket closed.
+    void leave();
+    void closeSocket();
+    void writeCurrent();
+    // The player loses its connection (its room drops it at the next tick).
+    void writeFailed(const std::string& text);
+
+    Stream _ws;
+    size_t _context;
+    std::array<char, 128> _chunk{};  // read buffer: turn messages are tiny
+    std::string _message;            // the message read so far
+    std::optional<Reading> _reading;
+    SendQueue _queue;
+    std::weak_ptr<Player> _player;
+    std::weak_ptr<Room> _room;
+    Lobby* _lobby = nullptr;
 };
 
 }  // namespace wendle

@@ -7,7 +7,8 @@
 // "probe" process: they play like the others, but their turn-to-message times are
 // not inflated by a generator process that is itself busy with a thousand sockets.
 // The busy workers' own figures are printed too (bulkTurnToMessage*). Those workers
-// run under SCHED_IDLE, so that they take from the server only the CPU it leaves;
+// run under SCHED_IDLE, so that they take from the server only the CPU it leaves
+// (unless they are pinned to other cores than the server's);
 // the probe runs at real-time priority where that is allowed, so that the moment a
 // message arrives is the moment it is timed.
 //
@@ -57,7 +58,12 @@ const results = [];
 const held = [];
 const procs = [];
 const probeRealTime = spawnSync('chrt', ['-f', '1', 'true']).status === 0;
-const command = (probe) => (probe ? (probeRealTime ? ['chrt', '-f', '1', 'node'] : ['node']) : ['chrt', '-i', '0', 'node']);
+// Pinned apart from the server (run_load.sh on 8 cores or more), the busy workers
+// take nothing from it and run as ordinary processes: under SCHED_IDLE the other
+// jobs of a shared machine could starve them.
+const pinnedApart = (process.env.PINNING ?? 'none') !== 'none';
+const bulkCommand = pinnedApart ? ['node'] : ['chrt', '-i', '0', 'node'];
+const command = (probe) => (probe ? (probeRealTime ? ['chrt', '-f', '1', 'node'] : ['node']) : bulkCommand);
 const probes = Math.min(count, Math.max(20, Math.round(count / 100)));
 const bulk = count - probes;
 for (let w = 0; w <= nWorkers; w++) {
@@ -112,6 +118,10 @@ const serverKeys = ['joins', 'rooms_examined_per_join', 'join_hold_p50_ms', 'joi
 const figures = {
   players: count,
   churn,
+  // The server's threads: ordinary, or real-time (WENDLE_REALTIME=1); which cores
+  // the server and the clients were pinned to.
+  scheduling: process.env.SCHEDULING ?? 'ordinary',
+  pinning: process.env.PINNING ?? 'none',
   loadAverage: `${loadBefore.toFixed(2)}..${loadAfter.toFixed(2)}`,
   connectionsHeld: connectedHeld,
   roomsAtEnd: Number(stats.rooms),

@@ -8,6 +8,10 @@
 # ACTIVE_S (default 30) s after it. CHURN=0: the earlier run, where players stay
 # idle 6 s after the arrival and join again only when their room closes.
 # SERVER_BIN=PATH runs another build of the stats server (to compare two versions).
+# Each size runs twice, with ordinary threads and with WENDLE_REALTIME=1, one line
+# each (SCHEDULING="ordinary" or "realtime" runs one of them). On 8 cores or more
+# the server runs on cores 0-3 and the clients on the others (taskset): on one
+# machine the clients' own work would otherwise be what shows in the tail.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build/release}
@@ -20,14 +24,29 @@ export NODE_PATH="$root/tests/server/node_modules"
 ln -sfn "$root/tests/server/node_modules" "$root/bench/server/node_modules"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000)
+read -r -a modes <<< "${SCHEDULING:-ordinary realtime}"
+cores=$(nproc)
+server_pin=(); client_pin=()
+export PINNING="none"
+if [ "$cores" -ge 8 ]; then
+  server_pin=(taskset -c 0-3); client_pin=(taskset -c "4-$((cores - 1))")
+  export PINNING="server 0-3, clients 4-$((cores - 1))"
+fi
 for players in "${sizes[@]}"; do
-  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-  log=$(mktemp /tmp/wendle-load-XXXXXX.log)
-  (cd "$root" && PORT=$port exec "$server_bin" 2>"$log") &
-  server=$!
-  for _ in $(seq 100); do (echo > /dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
-  workers=$(( players / 1250 + 1 )); [ $workers -gt 8 ] && workers=8
-  SERVER_LOG=$log node "$root/bench/server/load.mjs" "$port" "$server" "$players" "$workers" "$active"
-  kill "$server"; wait "$server" 2>/dev/null || true
-  rm -f "$log"
+  for mode in "${modes[@]}"; do
+    case "$mode" in
+      ordinary) realtime=0 ;;
+      realtime) realtime=1 ;;
+      *) echo "run_load.sh: unknown SCHEDULING '$mode' (ordinary or realtime)" >&2; exit 2 ;;
+    esac
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+    log=$(mktemp /tmp/wendle-load-XXXXXX.log)
+    (cd "$root" && PORT=$port WENDLE_REALTIME=$realtime exec "${server_pin[@]}" "$server_bin" 2>"$log") &
+    server=$!
+    for _ in $(seq 100); do (echo > /dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.05; done
+    workers=$(( players / 1250 + 1 )); [ $workers -gt 8 ] && workers=8
+    SERVER_LOG=$log SCHEDULING=$mode "${client_pin[@]}" node "$root/bench/server/load.mjs" "$port" "$server" "$players" "$workers" "$active"
+    kill "$server"; wait "$server" 2>/dev/null || true
+    rm -f "$log"
+  done
 done

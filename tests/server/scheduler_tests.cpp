@@ -9,6 +9,7 @@
 
 #include "src/histogram.h"
 #include "src/log.h"
+#include "src/message.h"
 #include "src/random.h"
 #include "src/room.h"
 #include "src/scheduler.h"
@@ -91,15 +92,10 @@ struct Outcome {
 Outcome finish(Scene& s, int ticks) {
     Outcome o;
     for (auto& p : s.placed) o.messages.push_back(p.conn->messages);
-    WsDataRoom wire;
-    wire.Id = s.room->Id;
     s.room->UpdateItems();
-    wire.Items = s.room->Items;
-    for (auto& p : s.placed)
-        wire.Players.push_back(WsDataPlayer{p.player->Id, p.player->RoomId, p.player->Color, p.player->Speed,
-                                            p.player->UpdatedAt, p.player->X, p.player->Y, p.player->Dx,
-                                            p.player->Dy, p.player->Tail, p.player->GameOver});
-    o.finalState = encodeRoom(wire) + " players left: " + std::to_string(s.room->Players.size());
+    std::vector<std::shared_ptr<Player>> everyPlaced;  // the dropped ones too
+    for (auto& p : s.placed) everyPlaced.push_back(p.player);
+    o.finalState = encodeRoomPart(*s.room, everyPlaced) + " players left: " + std::to_string(s.room->Players.size());
     o.closed = s.room->IsClosed;
     o.ticks = ticks;
     return o;
@@ -168,8 +164,8 @@ TEST(TickQueue, NextDueIsTheEarliestCurrentEntry) {
     auto a = emptyRoom("a"), b = emptyRoom("b");
     TickQueue queue;
     EXPECT_FALSE(queue.nextDue()) << "nothing waits: the thread may sleep until woken";
-    a->nextDueAt = T0 + 50;
-    b->nextDueAt = T0 + 20;
+    a->schedulerSlot.nextDueAt = T0 + 50;
+    b->schedulerSlot.nextDueAt = T0 + 20;
     queue.ticked(a, T0, true);
     queue.ticked(b, T0, true);
     EXPECT_EQ(queue.nextDue(), T0 + 20);
@@ -178,7 +174,7 @@ TEST(TickQueue, NextDueIsTheEarliestCurrentEntry) {
     std::vector<std::shared_ptr<Room>> due;
     queue.takeDue(T0 + 5, due);
     ASSERT_EQ(due.size(), 1u);
-    b->nextDueAt = T0 + 90;
+    b->schedulerSlot.nextDueAt = T0 + 90;
     queue.ticked(b, T0 + 5, true);
     EXPECT_EQ(queue.nextDue(), T0 + 50);
     // A room whose loop ended is forgotten.

@@ -1,0 +1,56 @@
+// The benchmark's figures of the network threads, counted per thread: each thread
+// adds to a slot of its own, under that slot's lock, which only a reader of the
+// figures takes besides it. So adding a figure never waits for another network
+// thread, and reading sums the slots.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "src/histogram.h"
+
+namespace wendle {
+
+struct NetStats {
+    // From a pass's hand-over of its messages to the network thread's taking them.
+    TimeHistogram handOverDelay;
+    // From a player's upgrade request having been read to its having joined a room.
+    TimeHistogram requestToJoined;
+
+    void merge(const NetStats& o) {
+        handOverDelay.merge(o.handOverDelay);
+        requestToJoined.merge(o.requestToJoined);
+    }
+};
+
+class NetFigures {
+public:
+    NetFigures();
+    NetFigures(const NetFigures&) = delete;
+    NetFigures& operator=(const NetFigures&) = delete;
+
+    // On any thread, into that thread's slot.
+    void addHandOverDelay(std::chrono::steady_clock::duration d);
+    void addRequestToJoined(std::chrono::steady_clock::duration d);
+    // The sum of every thread's figures; with reset, every slot starts again empty.
+    NetStats read(bool reset);
+
+private:
+    struct Slot {
+        std::mutex lock;  // the slot's thread and a reader
+        NetStats stats;
+    };
+    Slot& mine();
+
+    const uint64_t _id;     // tells this object's slots from an earlier one's at the same place
+    std::mutex _slotsLock;  // taken once by each thread, for its first figure, and by read
+    std::vector<std::unique_ptr<Slot>> _slots;
+};
+
+// The process's figures: what the network threads add, what the stats build prints.
+NetFigures& netFigures();
+
+}  // namespace wendle

@@ -1,0 +1,67 @@
+// The network threads' figures: each thread counts into its own slot, and a read
+// sums them, whether it comes while they are being added or after.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "src/net_figures.h"
+
+namespace wendle {
+namespace {
+
+using std::chrono::microseconds;
+
+TEST(NetFigures, ReadsSumEveryThreadsFiguresAndResetLosesNone) {
+    constexpr int THREADS = 4;
+    constexpr int EACH = 20000;
+    NetFigures figures;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&, t] {
+            while (!go) std::this_thread::yield();
+            for (int i = 0; i < EACH; ++i) {
+                figures.addHandOverDelay(microseconds(10 + t));
+                if (i % 2 == 0) figures.addRequestToJoined(microseconds(1000 * (t + 1)));
+            }
+        });
+    // Reads with reset while the threads add: together with the last read they
+    // must hold every figure exactly once.
+    go = true;
+    uint64_t handOvers = 0, joins = 0;
+    double maxJoinMs = 0;
+    for (int i = 0; i < 50; ++i) {
+        NetStats s = figures.read(true);
+        handOvers += s.handOverDelay.count();
+        joins += s.requestToJoined.count();
+        maxJoinMs = std::max(maxJoinMs, s.requestToJoined.maxMs());
+    }
+    for (auto& t : threads) t.join();
+    NetStats last = figures.read(true);
+    handOvers += last.handOverDelay.count();
+    joins += last.requestToJoined.count();
+    maxJoinMs = std::max(maxJoinMs, last.requestToJoined.maxMs());
+    EXPECT_EQ(handOvers, uint64_t{THREADS} * EACH);
+    EXPECT_EQ(joins, uint64_t{THREADS} * EACH / 2);
+    EXPECT_DOUBLE_EQ(maxJoinMs, 4.0);
+
+    NetStats empty = figures.read(false);
+    EXPECT_EQ(empty.handOverDelay.count(), 0u);
+    EXPECT_EQ(empty.requestToJoined.count(), 0u);
+}
+
+TEST(NetFigures, ReadWithoutResetKeepsTheFigures) {
+    NetFigures figures;
+    std::thread([&] { figures.addHandOverDelay(microseconds(500)); }).join();
+    figures.addHandOverDelay(microseconds(2000));
+    NetStats first = figures.read(false);
+    EXPECT_EQ(first.handOverDelay.count(), 2u);
+    EXPECT_DOUBLE_EQ(first.handOverDelay.maxMs(), 2.0);
+    EXPECT_EQ(figures.read(false).handOverDelay.count(), 2u);
+}
+
+}  // namespace
+}  // namespace wendle
