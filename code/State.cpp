@@ -8,6 +8,7 @@
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
 #include "platform/Sound.h"
+#include "platform/Tween.h"
 
 using platform::GamepadAxis;
 using platform::Keyboard;
@@ -96,28 +97,36 @@ void State::stopSound(const std::shared_ptr<platform::SoundChannel>& channel) {
     }
 }
 
+namespace {
+// The id the tween kit knows this screen by (its tweens target it as a display object).
+const void* tweenTarget(const State& screen) { return static_cast<const platform::DisplayObject*>(&screen); }
+}  // namespace
+
 void State::pauseSounds() {
-    pausedSounds.emplace();
+    if (!pausedSounds) pausedSounds.emplace();
     for (auto& [name, list] : playingSounds) {
         auto& records = (*pausedSounds)[name];
-        for (auto& c : list)
-            if (c->playing()) records.push_back(PauseRecord{c->position(), c->soundTransform(), c});
-        for (auto& c : list) c->stop();
+        for (auto& c : list) {
+            // One that has just ended is not held: its completion is on its way.
+            if (!c->pause()) continue;
+            records.push_back(PauseRecord{c->position(), c->soundTransform(), c});
+            platform::Tweens::global().pause(c);
+        }
     }
     playingSounds.clear();
+    platform::Tweens::global().pause(tweenTarget(*this));
 }
 
-std::vector<SoundReplacement> State::resumeSounds() {
-    std::vector<SoundReplacement> replacements;
-    if (!pausedSounds) return replacements;
+void State::resumeSounds() {
+    platform::Tweens::global().resume(tweenTarget(*this));
+    if (!pausedSounds) return;
     auto paused = std::move(*pausedSounds);
     pausedSounds.reset();
     for (auto& [name, records] : paused) {
-        for (auto& r : records)
-            replacements.push_back({r.channel, playSound(name, r.position, std::nullopt, r.transform)});
+        for (auto& r : records) {
+            platform::Tweens::global().resume(r.channel);
+            // Stopped while held, or no room in the mixer: it stays silent.
+            if (r.channel->resume()) playingSounds[name].push_back(r.channel);
+        }
     }
-    soundsResumed(replacements);
-    return replacements;
 }
-
-void State::soundsResumed(const std::vector<SoundReplacement>&) {}

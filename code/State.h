@@ -18,20 +18,11 @@
 #include "platform/SoundTransform.h"
 #include "platform/Sprite.h"
 
-// Where a paused channel was, and how loud, for resumeSounds.
+// A channel that pauseSounds held, where it was and how loud.
 struct PauseRecord {
     double position = 0;  // ms
     platform::SoundTransform transform;
-    // The channel that was paused (stopped since), so that its resumed copy can be
-    // told apart from the others.
     std::shared_ptr<platform::SoundChannel> channel;
-};
-
-// A paused channel and the new channel that resumeSounds started in its place (none
-// when the platform gave no channel).
-struct SoundReplacement {
-    std::shared_ptr<platform::SoundChannel> paused;
-    std::shared_ptr<platform::SoundChannel> resumed;
 };
 
 class State : public platform::Sprite {
@@ -84,18 +75,15 @@ public:
                                                       std::optional<int> loops = std::nullopt,
                                                       std::optional<platform::SoundTransform> transform = std::nullopt);
     // Stops the channel if this screen recorded it; a channel it does not know (it
-    // completed, or was replaced by its resumed copy) is left alone.
+    // completed, or was stopped) is left alone.
     void stopSound(const std::shared_ptr<platform::SoundChannel>& channel);
-    // Called by Main::setState only. pauseSounds remembers (and stops) the channels
-    // that still play; a recorded channel that was stopped directly (not through
-    // stopSound) stays silent. resumeSounds starts each remembered sound again as a
-    // new channel, once, then tells soundsResumed which channel replaced which.
+    // Called by Main::setState only. pauseSounds holds the channels that still play
+    // where they are (a recorded channel that was stopped directly, not through
+    // stopSound, stays silent), and with them their fades and the screen's own tweens;
+    // a second pause keeps what the first held. resumeSounds lets the very same
+    // channels play on from there, loops and all, and the tweens go on where they were.
     void pauseSounds();
-    std::vector<SoundReplacement> resumeSounds();
-
-protected:
-    // After resumeSounds: a screen that holds on to channels follows their copies here.
-    virtual void soundsResumed(const std::vector<SoundReplacement>& replacements);
+    void resumeSounds();
 
 private:
     bool held(int32_t keyCode) const;

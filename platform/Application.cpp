@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/Event.h"
+#include "platform/FixedStep.h"
 #include "platform/Gamepad.h"
 #include "platform/Lib.h"
 #include "platform/Log.h"
@@ -21,6 +22,7 @@ namespace platform {
 Application::Application() { Lib::application = this; }
 
 Application::~Application() {
+    if (_fixedStep) FixedStep::stop();
     if (Lib::application == this) Lib::application = nullptr;
 }
 
@@ -34,8 +36,17 @@ Window& Application::createWindow(const WindowAttributes& attributes) {
     w->onFullscreen.add([w](bool full) {
         w->stage()->dispatchEvent(FullScreenEvent(Event::FULLSCREEN, false, false, full, true));
     });
-    // Without a sound device the mixer says so once and follows the clock instead.
-    SoundMixer::openDevice();
+    if (FixedStep::requested()) {
+        // Replays: the clock counts frames, and the mixer must follow it, not a device.
+        FixedStep::start(double(native().ticks()), w->frameRate());
+        Lib::seedRandom(FixedStep::SEED);
+        _fixedStep = true;
+        QX_TRACE(std::string(FixedStep::ENVIRONMENT_VARIABLE) +
+                 "=1: the clock moves one frame period a frame; sounds follow it silently");
+    } else {
+        // Without a sound device the mixer says so once and follows the clock instead.
+        SoundMixer::openDevice();
+    }
     _scriptedPad = ScriptedPad::fromEnvironment();
     return *_window;
 }
@@ -70,6 +81,7 @@ bool Application::dispatchNative(const LimeEvent& e) {
 }
 
 void Application::runFrame() {
+    if (FixedStep::on()) FixedStep::advance();
     if (_scriptedPad) _scriptedPad->applyNext();
     LimeEvent e;
     while (native().poll_event(&e)) {
@@ -77,8 +89,9 @@ void Application::runFrame() {
     }
     if (preloader.pending()) preloader.run();
     EventDispatcher::broadcastEnterFrame();
-    Tweens::global().update(double(native().ticks()) / 1000.0);
-    SoundMixer::update(native().ticks());
+    const double nowMs = FixedStep::on() ? FixedStep::nowMs() : double(native().ticks());
+    Tweens::global().update(nowMs / 1000.0);
+    SoundMixer::update(uint32_t(int64_t(std::floor(nowMs))));
     onUpdate.dispatch();
     if (_window) {
         _window->render();

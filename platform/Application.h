@@ -32,7 +32,8 @@ public:
     std::map<std::string, std::string> meta;
 
     // Starts the native module (once) and opens the window; throws with its text.
-    // Attaches the scripted pad when QX_PAD_COMMANDS names a file (ScriptedPad.h).
+    // Attaches the scripted pad when QX_PAD_COMMANDS names a file (ScriptedPad.h), and
+    // counts the clock in frames when QX_FIXED_STEP=1 (FixedStep.h).
     Window& createWindow(const WindowAttributes& attributes);
     Window* window() { return _window.get(); }
 
@@ -62,6 +63,8 @@ private:
     std::unique_ptr<Window> _window;
     // The end-to-end tests' pad (ScriptedPad.h); none unless the environment asks.
     std::unique_ptr<ScriptedPad> _scriptedPad;
+    // This application turned FixedStep on (QX_FIXED_STEP=1), and turns it off again.
+    bool _fixedStep = false;
     bool _exitRequested = false;
     int _exitCode = 0;
     uint64_t _frames = 0;

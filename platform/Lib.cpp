@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <random>
 
+#include "platform/FixedStep.h"
 #include "platform/Native.h"
 
 namespace platform {
@@ -26,7 +28,10 @@ std::mt19937_64& generator() {
 
 }  // namespace
 
-int Lib::getTimer() { return int(native().ticks()); }
+int Lib::getTimer() {
+    if (FixedStep::on()) return int(std::floor(FixedStep::nowMs()));
+    return int(native().ticks());
+}
 
 double Lib::random() {
     // 53 random bits over 2^53: never 1.0 (std::generate_canonical can round up to 1).

@@ -13,7 +13,8 @@ public:
     // The application that was created last (none before that).
     static Application* application;
 
-    // Milliseconds on the native module's clock (since it started), as an integer.
+    // Milliseconds on the native module's clock (since it started), as an integer; on
+    // the frame-counted clock while FixedStep is on.
     static int getTimer();
 
     // Uniform in [0, 1), from one generator for the whole process, seeded from the

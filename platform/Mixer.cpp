@@ -27,7 +27,10 @@ std::optional<Mixer::VoiceId> Mixer::start(std::shared_ptr<const SoundData> soun
     voice.step = rate / RATE;
     voice.playsLeft = std::max(1, plays) - 1;
     voice.gains = gains(transform);
+    return add(std::move(voice));
+}
 
+std::optional<Mixer::VoiceId> Mixer::add(Voice voice) {
     std::lock_guard guard(_lock);
     if (int(_voices.size()) >= MAX_VOICES) return std::nullopt;
     if (_voices.capacity() < size_t(MAX_VOICES)) _voices.reserve(MAX_VOICES);
@@ -48,6 +51,29 @@ std::optional<double> Mixer::stop(VoiceId id) {
         return ms;
     }
     return std::nullopt;
+}
+
+std::optional<Mixer::Held> Mixer::hold(VoiceId id) {
+    std::lock_guard guard(_lock);
+    for (auto it = _voices.begin(); it != _voices.end(); ++it) {
+        if (it->id != id) continue;
+        Held held{std::move(it->sound), it->position, it->startFrame, it->playsLeft};
+        _voices.erase(it);
+        return held;
+    }
+    return std::nullopt;
+}
+
+std::optional<Mixer::VoiceId> Mixer::resume(Held held, const SoundTransform& transform) {
+    if (!held.sound) return std::nullopt;
+    Voice voice;
+    voice.step = double(held.sound->rate) / RATE;
+    voice.sound = std::move(held.sound);
+    voice.position = held.position;
+    voice.startFrame = held.startFrame;
+    voice.playsLeft = held.playsLeft;
+    voice.gains = gains(transform);
+    return add(std::move(voice));
 }
 
 void Mixer::stopAll() {

@@ -53,6 +53,22 @@ public:
                                  const SoundTransform& transform);
     // Removes a voice; its position in ms, or none when it is not playing.
     std::optional<double> stop(VoiceId id);
+
+    // A voice taken out of the mix with everything it needs to play on: where it
+    // stands, where its loops begin and how many plays are left.
+    struct Held {
+        std::shared_ptr<const SoundData> sound;
+        double position;    // in source frames
+        double startFrame;
+        int playsLeft;
+        double positionMs() const { return position * 1000.0 / sound->rate; }
+    };
+    // Removes a voice and hands back its state; none when it is not playing (also
+    // when it has ended and its completion waits to be taken).
+    std::optional<Held> hold(VoiceId id);
+    // Puts a held voice back, under a new id, as loud as transform says. None when
+    // MAX_VOICES already play.
+    std::optional<VoiceId> resume(Held held, const SoundTransform& transform);
     void stopAll();
     void setTransform(VoiceId id, const SoundTransform& transform);
     // Position in ms within the sound as of the last mix (the start offset before the
@@ -69,7 +85,7 @@ public:
 
 private:
     struct Voice {
-        VoiceId id;
+        VoiceId id = 0;
         std::shared_ptr<const SoundData> sound;
         double position;  // in source frames
         double startFrame;
@@ -84,6 +100,8 @@ private:
 
     // Adds the voice into out; false when the voice has ended.
     static bool mixVoice(Voice& voice, float* out, int frames);
+    // Takes a new id and adds the voice; none when MAX_VOICES already play.
+    std::optional<VoiceId> add(Voice voice);
 
     mutable std::mutex _lock;
     std::vector<Voice> _voices;

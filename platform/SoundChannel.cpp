@@ -20,7 +20,12 @@ void SoundChannel::setSoundTransform(const SoundTransform& transform) {
 }
 
 void SoundChannel::stop() {
+    _held.reset();
     if (_playing) SoundMixer::stopChannel(*this);
 }
+
+bool SoundChannel::pause() { return _playing && SoundMixer::pauseChannel(*this); }
+
+bool SoundChannel::resume() { return _held && SoundMixer::resumeChannel(*this); }
 
 }  // namespace platform

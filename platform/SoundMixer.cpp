@@ -82,6 +82,29 @@ void SoundMixer::stopChannel(SoundChannel& channel) {
     s.channels.erase(channel._voice);  // may release the channel: touch nothing after this
 }
 
+bool SoundMixer::pauseChannel(SoundChannel& channel) {
+    auto& s = state();
+    auto held = s.mixer.hold(channel._voice);
+    if (!held) return false;  // ended, its completion not delivered yet: let it come
+    channel._lastPosition = held->positionMs();
+    channel._held = std::move(*held);
+    channel._playing = false;
+    s.channels.erase(channel._voice);  // the pauser holds it now: touch nothing after this
+    return true;
+}
+
+bool SoundMixer::resumeChannel(SoundChannel& channel) {
+    auto& s = state();
+    Mixer::Held held = std::move(*channel._held);
+    channel._held.reset();
+    auto voice = s.mixer.resume(std::move(held), channel._transform);
+    if (!voice) return false;
+    channel._voice = *voice;
+    channel._playing = true;
+    s.channels.emplace(*voice, std::static_pointer_cast<SoundChannel>(channel.shared_from_this()));
+    return true;
+}
+
 bool SoundMixer::openDevice() {
     auto& s = state();
     if (s.device) return true;

@@ -50,6 +50,8 @@ public:
 private:
     friend class SoundChannel;
     static void stopChannel(SoundChannel& channel);
+    static bool pauseChannel(SoundChannel& channel);
+    static bool resumeChannel(SoundChannel& channel);
     static void advanceByClock(uint32_t nowMs);
 };
 

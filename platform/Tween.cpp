@@ -117,7 +117,10 @@ void Tweens::update(double nowSeconds) {
     if (!std::isfinite(nowSeconds)) return;
     if (!_clockSet) {
         // Tweens made before the first tick start counting now.
-        for (auto& t : _tweens) t->_created = nowSeconds;
+        for (auto& t : _tweens) {
+            t->_created = nowSeconds;
+            if (t->_pausedAt) t->_pausedAt = nowSeconds;
+        }
         _clockSet = true;
     }
     _now = nowSeconds;
@@ -134,6 +137,7 @@ void Tweens::update(double nowSeconds) {
                 continue;
             }
         }
+        if (t._pausedAt) continue;
         double begin = t._created + t._delay;
         if (_now < begin) continue;
         if (!t._started) {
@@ -172,6 +176,19 @@ void Tweens::stop(const void* target, bool complete) {
     }
     std::erase_if(_tweens, [](const std::shared_ptr<Tween>& t) { return t->_finished; });
     for (auto& fn : completions) fn();
+}
+
+void Tweens::pause(const void* target) {
+    for (auto& t : _tweens)
+        if (!t->_finished && t->_id == target && !t->_pausedAt) t->_pausedAt = _now;
+}
+
+void Tweens::resume(const void* target) {
+    for (auto& t : _tweens) {
+        if (t->_finished || t->_id != target || !t->_pausedAt) continue;
+        t->_created += _now - *t->_pausedAt;
+        t->_pausedAt.reset();
+    }
 }
 
 bool Tweens::isTweening(const void* target) const {

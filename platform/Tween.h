@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,7 @@ private:
     Ease _ease = ease::expoOut;
     bool _started = false;
     bool _finished = false;
+    std::optional<double> _pausedAt;  // the engine's clock when it was paused
     std::function<void()> _onComplete;
     std::function<void()> _onUpdate;
 };
@@ -97,6 +99,14 @@ public:
     void stop(const void* target, bool complete = false);
     template <class T>
     void stop(const std::shared_ptr<T>& target, bool complete = false) { stop(static_cast<const void*>(target.get()), complete); }
+    // Holds the target's tweens where they are (their delays too); resume lets them
+    // go on from there, as if the time between had not passed.
+    void pause(const void* target);
+    void resume(const void* target);
+    template <class T>
+    void pause(const std::shared_ptr<T>& target) { pause(static_cast<const void*>(target.get())); }
+    template <class T>
+    void resume(const std::shared_ptr<T>& target) { resume(static_cast<const void*>(target.get())); }
     bool isTweening(const void* target) const;
     template <class T>
     bool isTweening(const std::shared_ptr<T>& target) const { return isTweening(static_cast<const void*>(target.get())); }

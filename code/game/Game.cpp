@@ -105,8 +105,7 @@ void Game::keyDown(int32_t keyCode, int32_t modifier) {
 
 void Game::keyUp(int32_t keyCode, int32_t modifier) {
     if (keyCode == Keyboard::SPACE && get_layBomb()) {
-        choosePutCell();
-        putBomb();
+        layBombAtPreview();
     }
     State::keyUp(keyCode, modifier);
 }
@@ -121,8 +120,7 @@ void Game::gamepadButtonDown(int32_t button) {
 
 void Game::gamepadButtonUp(int32_t button) {
     if (button == GamepadButton::A && get_layBomb()) {
-        choosePutCell();
-        putBomb();
+        layBombAtPreview();
     }
     State::gamepadButtonUp(button);
 }
@@ -167,6 +165,14 @@ void Game::update(double dt) {
     bombPreviewSprite->x = putCellX + 0.5;
     bombPreviewSprite->y = putCellY + 0.5;
     bombPreviewSprite->visible = true;
+    _previewShown = true;
+}
+
+void Game::layBombAtPreview() {
+    // Where the player was shown; a release before any preview takes the cell the
+    // preview would have shown.
+    if (!_previewShown) choosePutCell();
+    putBomb();
 }
 
 void Game::choosePutCell() {
@@ -209,11 +215,11 @@ void Game::endChase() {
         chaseEndTime = platform::Lib::getTimer();
         currentGhost = nullptr;
     }
-    std::weak_ptr<platform::EventDispatcher> self = weak_from_this();
-    platform::transform(chasingSound, 3.0).sound(0.0, 0.0).onComplete([self] {
-        auto game = std::static_pointer_cast<Game>(self.lock());
-        // A chase begun since then keeps its music.
-        if (game && !game->_chasing && game->chasingSound) game->chasingSound->stop();
+    // The completion stops the channel this fade faded, whatever chasingSound holds by
+    // then (a chase begun since has music of its own).
+    std::weak_ptr<platform::SoundChannel> faded = chasingSound;
+    platform::transform(chasingSound, 3.0).sound(0.0, 0.0).onComplete([faded] {
+        if (auto channel = faded.lock()) channel->stop();
     });
     ambientSound = playSound(AMBIENCE, 0.0, AMBIENCE_LOOPS);
     _chasing = false;
@@ -262,48 +268,6 @@ void Game::updateCoinsHUD() {
 std::vector<std::shared_ptr<Cell>> Game::pathToPlayer(const std::shared_ptr<Cell>& start) {
     const auto& position = *rc->camera.position;
     return _search->find(start, position.x, position.y);
-}
-
-void Game::loopWhenComplete(const std::shared_ptr<platform::SoundChannel>& channel) {
-    if (!channel) return;
-    std::weak_ptr<platform::EventDispatcher> self = weak_from_this();
-    channel->addEventListener(platform::Event::SOUND_COMPLETE, platform::listener([self](platform::Event& e) {
-        auto game = std::static_pointer_cast<Game>(self.lock());
-        if (!game) return;
-        auto* done = e.target();
-        if (game->ambientSound.get() == done && !game->_chasing) {
-            game->ambientSound = game->playSound(AMBIENCE, 0.0, AMBIENCE_LOOPS);
-        } else if (game->chasingSound.get() == done && game->_chasing) {
-            game->chasingSound = game->playSound(CHASE_MUSIC, 0.0, CHASE_LOOPS, game->chasingSound->soundTransform());
-        }
-    }));
-}
-
-void Game::soundsResumed(const std::vector<SoundReplacement>& replacements) {
-    for (const SoundReplacement& r : replacements) {
-        if (!r.paused) continue;
-        if (r.paused == ambientSound) {
-            ambientSound = r.resumed;
-            loopWhenComplete(ambientSound);
-        } else if (r.paused == chasingSound) {
-            // A fade that was under way goes on on the copy.
-            const bool fading = platform::Tweens::global().isTweening(chasingSound);
-            platform::Tweens::global().stop(chasingSound);
-            chasingSound = r.resumed;
-            loopWhenComplete(chasingSound);
-            if (_chasing && fading) {
-                platform::transform(chasingSound, 1.0).sound(1.0);
-            } else if (!_chasing) {
-                std::weak_ptr<platform::EventDispatcher> self = weak_from_this();
-                platform::transform(chasingSound, 3.0).sound(0.0, 0.0).onComplete([self] {
-                    auto game = std::static_pointer_cast<Game>(self.lock());
-                    if (game && !game->_chasing && game->chasingSound) game->chasingSound->stop();
-                });
-            }
-        }
-        for (const auto& sprite : rc->sprites)
-            if (auto* s = dynamic_cast<GameSprite*>(sprite.get())) s->soundResumed(r);
-    }
 }
 
 }  // namespace game

@@ -108,22 +108,20 @@ public:
     // left out); empty when there is none or the player stands outside the grid.
     std::vector<std::shared_ptr<Cell>> pathToPlayer(const std::shared_ptr<Cell>& start);
 
-protected:
-    void soundsResumed(const std::vector<SoundReplacement>& replacements) override;
-
 private:
     void construct();
     void shakeStep(double dt);
     // Where a bomb would go: the cell ahead of the camera, or the camera's own cell
     // when that one blocks or lies outside the map.
     void choosePutCell();
+    // The release of the lay-bomb control: a bomb in the last previewed cell.
+    void layBombAtPreview();
     bool keyHeld(int32_t keyCode) const;
     bool buttonHeld(int32_t button) const;
-    // A resumed ambience or chase music plays only once: start the loop again when it
-    // ends, if it is still the one wanted.
-    void loopWhenComplete(const std::shared_ptr<platform::SoundChannel>& channel);
 
     bool _chasing = false;
+    // A bomb preview has been shown on this screen, so putCellX and putCellY hold its cell.
+    bool _previewShown = false;
     double _shakeAmp = 0;
     double _shakePhase = 0;
     double _shakeTime = 0;

@@ -10,7 +10,7 @@ namespace game {
 namespace {
 // The play screen's renderer is 40 columns wide; its centre serves a sprite that has
 // left its renderer.
-constexpr double DEFAULT_CENTRE = 20;
+constexpr double DEFAULT_WIDTH = 40;
 }  // namespace
 
 GameSprite::GameSprite(std::shared_ptr<platform::BitmapData> image, double x, double y)
@@ -43,10 +43,9 @@ double GameSprite::positionalPan() const {
             if (depth <= 0) return side > 0 ? 1.0 : (side < 0 ? -1.0 : 0.0);
         }
     }
-    const double centre = rc ? rc->screenWidth / 2.0 : DEFAULT_CENTRE;
+    // Between the middle two columns, so that the edge columns pan alike.
+    const double centre = ((rc ? rc->screenWidth : DEFAULT_WIDTH) - 1) / 2.0;
     return std::clamp((screenX - centre) / VIEW_HALF_WIDTH, -1.0, 1.0);
 }
-
-void GameSprite::soundResumed(const SoundReplacement&) {}
 
 }  // namespace game

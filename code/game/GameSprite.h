@@ -18,9 +18,10 @@ class GameSprite : public raycaster::Sprite {
 public:
     // Squared distance (in squared cells) at which a sprite's volume falls to 0.
     static constexpr double SOUND_DISTANCE = 90;
-    // Half the width, in renderer columns, of the part of the view that is shown (the
-    // play screen shows 32 of its 40 columns): a sprite at either edge pans fully.
-    static constexpr double VIEW_HALF_WIDTH = 16;
+    // From the centre of the shown view to the centre of its first or last column, in
+    // renderer columns (the play screen shows columns 4 to 35 of its 40): a sprite in
+    // either edge column pans fully.
+    static constexpr double VIEW_HALF_WIDTH = 15.5;
 
     explicit GameSprite(std::shared_ptr<platform::BitmapData> image = nullptr, double x = 0, double y = 0);
 
@@ -32,14 +33,10 @@ public:
     platform::SoundTransform getSoundTransform() const;
     // Sets the channel's transform to getSoundTransform(); nothing for no channel.
     void transformSound(const std::shared_ptr<platform::SoundChannel>& channel) const;
-    // 0 at the view's centre column, negative to the left, positive to the right,
+    // 0 at the view's centre, negative to the left, positive to the right,
     // reaching -1 and 1 at the shown view's edges and held there beyond them; a sprite
     // behind the camera is heard fully on its side, one never rendered in the centre.
     double positionalPan() const;
-
-    // The play screen was left and shown again: its sounds restarted as new channels.
-    // A sprite that holds a channel takes its copy here.
-    virtual void soundResumed(const SoundReplacement& replacement);
 };
 
 }  // namespace game

@@ -10,9 +10,12 @@ namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
+// The squared distance in floating point: cells are any 32-bit numbers (a level's
+// object far out of the grid), whose squared differences overflow 64-bit integers.
+// Differences are exact, and so is every square a level's grid can give.
 double dist(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
-    const int64_t dx = bx - ax, dy = by - ay;
-    return double(dx * dx + dy * dy);
+    const double dx = double(bx - ax), dy = double(by - ay);
+    return dx * dx + dy * dy;
 }
 
 // The heap's top is the smallest score, then the earliest entry.

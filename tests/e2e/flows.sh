@@ -10,7 +10,8 @@
 #         -> Space: a new game -> back to the coin -> survived -> Enter: main menu
 #         -> S, Enter: "quit", exit code 0
 #   pad:  A -> gamepad instructions -> a button: play -> START: pause -> the stick
-#         down one step -> A: "quit", exit code 0
+#         down one step -> A: "quit", exit code 0 (on the fixed step clock,
+#         QX_FIXED_STEP=1)
 #
 # Each screen is checked in a screenshot by what only it shows: the menus by their
 # label colours at their rows, the instructions by their first frame, the end
@@ -129,11 +130,15 @@ key Return
 wait_exit "$work/keys.log"
 
 # --- pad ---
+# On the frame-counted clock (QX_FIXED_STEP=1), as a replay runs: the stick's sum below
+# counts frames, not how late they came on a busy machine.
 : >"$work/pad.txt"
-export QX_PAD_COMMANDS="$work/pad.txt"
+export QX_PAD_COMMANDS="$work/pad.txt" QX_FIXED_STEP=1
 start_game "$work/pad.log"
 wait_for 10 "the main menu" menu_shows 10
 grep -q "Gamepad connected: Scripted pad" "$work/pad.log" || fail "the scripted pad did not connect"
+grep -q "QX_FIXED_STEP=1: the clock moves one frame period a frame" "$work/pad.log" ||
+  fail "the fixed step was not turned on"
 pad "button 0 1" "button 0 0"
 wait_for 3 "the gamepad instructions after A" is_instructions gp
 same "$work/now.png" "$refs/instructions_gp-0.png" || fail "the gamepad instructions do not start at their first frame"

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <memory>
 
 #include "code/game/GameMap.h"
+#include "code/game/PathSearch.h"
 #include "code/raycaster/Raycaster.h"
 #include "tests/game/LevelFixture.h"
 
@@ -68,10 +71,25 @@ TEST(LevelErrors, DamagedLevelsLoadOrFailCleanlyAndWhatLoadsCanBeRendered) {
     const std::string alphabet = "{}[]\",:-.e019 ";
     uint32_t seed = 2024;
     auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-    int loaded = 0;
-    for (int round = 0; round < 400; ++round) {
+    // Crafted on purpose besides: objects anywhere a number can put them (cells at the
+    // ends of the 32-bit range, whose distances overflow 64-bit integers).
+    auto withObject = [&valid](const std::string& type, const std::string& x, const std::string& y) {
         std::string text = valid;
-        for (uint32_t edits = 1 + next() % 3; edits > 0; --edits) {
+        text.insert(text.rfind(']'), R"(, {"type": ")" + type + R"(", "x": )" + x + R"(, "y": )" + y + "}");
+        return text;
+    };
+    const std::string crafted[] = {
+        withObject("ghost_spawn", "-3e9", "-3e9"),
+        withObject("ghost_spawn", "-2147483648", "2147483647.5"),
+        withObject("ghost", "1e300", "-1e300"),
+        withObject("coin", "-2147483649", "0.5"),
+    };
+    constexpr int ROUNDS = 400;
+    int loaded = 0;
+    for (int round = 0; round < ROUNDS + int(std::size(crafted)); ++round) {
+        const bool damaged = round < ROUNDS;
+        std::string text = damaged ? valid : crafted[round - ROUNDS];
+        for (uint32_t edits = damaged ? 1 + next() % 3 : 0; edits > 0; --edits) {
             const size_t at = next() % text.size();
             switch (next() % 3) {
                 case 0: text[at] = alphabet[next() % alphabet.size()]; break;
@@ -91,6 +109,12 @@ TEST(LevelErrors, DamagedLevelsLoadOrFailCleanlyAndWhatLoadsCanBeRendered) {
         raycaster::Raycaster rc(8, 8, 100.0, map);
         rc.render();
         rc.cameraCollision();
+        // The ghosts' path search from every object's cell, as spawn points and ghosts run it.
+        PathSearch search(*map);
+        for (const auto* list : {&map->mobs, &map->sprites})
+            for (const auto& o : *list)
+                search.find(std::make_shared<Cell>(Cell{cellOf(o->x), cellOf(o->y)}), map->cameraPosition->x,
+                            map->cameraPosition->y);
     }
     EXPECT_GT(loaded, 0) << "some damage (in numbers, say) still loads";
 }

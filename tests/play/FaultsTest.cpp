@@ -1,8 +1,9 @@
 // What the play screen does where a plain reading of its rules goes wrong: no sound
-// channel to be had, a pause in the middle of a chase, positional sound, far bombs, a
-// bomb laid before any preview, an empty coin count, a player outside the grid, and
-// missing assets.
+// channel to be had, sounds and timed steps across a pause, positional sound, far
+// bombs, a bomb laid before any preview, an empty coin count, a player outside the
+// grid, objects far outside it, and missing assets.
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "code/game/AnimSprite.h"
@@ -12,15 +13,26 @@
 #include "code/game/obj/Coin.h"
 #include "code/game/obj/Explosion.h"
 #include "code/game/obj/GhostSpawn.h"
+#include "code/Survived.h"
 #include "code/menu/Pause.h"
 #include "code/RequiredAsset.h"
 #include "platform/Keyboard.h"
+#include "platform/SoundMixer.h"
 #include "tests/play/PlayFixture.h"
 
 namespace game::test {
 namespace {
 
-using Faults = PlayTest;
+class Faults : public PlayTest {
+protected:
+    // Leaves the play screen for the pause menu for some frames and comes back, as
+    // "resume" does.
+    void pauseFor(int n) {
+        game->pause();
+        frames(n);
+        root->setState(game);
+    }
+};
 
 constexpr int32_t KEY_SPACE = platform::Keyboard::SPACE;
 
@@ -64,78 +76,137 @@ TEST_F(Faults, WithoutAnySoundChannelThePlayGoesOn) {
     EXPECT_GT(spawn->soundTime, 4.9);
 }
 
-TEST_F(Faults, APauseInTheChaseResumesOneMusicThatStillFadesAtTheEnd) {
+TEST_F(Faults, EveryHolderOfASoundKeepsAChannelThatPlaysOnAfterAPause) {
+    // Each holder's channel, and what the holder does with it after the pause.
+    struct Holder {
+        const char* name;
+        std::vector<std::string> level;
+        std::function<std::shared_ptr<platform::SoundChannel>(Game&)> prepare;
+        std::function<void(Game&, const std::shared_ptr<platform::SoundChannel>&)> afterwards;
+    };
+    const Holder holders[] = {
+        {"bomb's fuse", {"#######", "#P....#", "#######"},
+         [this](Game& g) {
+             auto bomb = std::make_shared<obj::Bomb>(3.5, 1.5);
+             g.rc->addSprite(bomb);
+             frames(30);
+             return bomb->fuseSound;
+         },
+         [this](Game& g, const std::shared_ptr<platform::SoundChannel>& fuse) {
+             while (!spritesOf<obj::Bomb>().empty()) {
+                 EXPECT_TRUE(fuse->playing()) << "burns until the blast";
+                 frame();
+             }
+             EXPECT_FALSE(fuse->playing()) << "stopped at the blast";
+             for (const auto& s : listed(g)) EXPECT_NE(s.channel, fuse);
+         }},
+        {"spawn point's voice", {"#######", "#P..s.#", "#######"},
+         [this](Game& g) {
+             g.canSpawnGhost = false;
+             frames(3);
+             return spritesOf<obj::GhostSpawn>().at(0)->currentSound;
+         },
+         [this](Game&, const std::shared_ptr<platform::SoundChannel>& voice) {
+             auto spawn = spritesOf<obj::GhostSpawn>().at(0);
+             EXPECT_TRUE(spawn->soundPlaying);
+             spawn->soundTime = 0;
+             frames(200);  // the voice ends: the spawn point may voice again
+             EXPECT_FALSE(voice->playing());
+             ASSERT_TRUE(spawn->currentSound);
+             EXPECT_NE(spawn->currentSound, voice) << "a new voice";
+             EXPECT_TRUE(spawn->currentSound->playing());
+         }},
+        {"chase music", {"##########", "#P.......#", "##########"},
+         [this](Game& g) {
+             frame();
+             g.startChase();
+             frames(70);
+             return g.chasingSound;
+         },
+         [this](Game& g, const std::shared_ptr<platform::SoundChannel>& chase) {
+             EXPECT_EQ(musicOf(g).ambience, 0) << "the ambience stopped by the chase stays silent";
+             g.endChase();
+             frames(200);
+             EXPECT_FALSE(chase->playing()) << "faded out and stopped";
+             EXPECT_EQ(musicOf(g).chase, 0);
+             EXPECT_EQ(musicOf(g).ambience, 1);
+         }},
+        {"ambience", {"#####", "#P..#", "#####"},
+         [this](Game& g) {
+             frames(60 * 15);  // 14.4 s of a 16 s loop
+             return g.ambientSound;
+         },
+         [this](Game& g, const std::shared_ptr<platform::SoundChannel>& ambience) {
+             frames(60 * 3);
+             EXPECT_TRUE(ambience->playing()) << "it kept its loops";
+             EXPECT_LT(ambience->position(), 3000.0) << "and began the next";
+             EXPECT_EQ(musicOf(g).ambience, 1);
+             g.startChase();
+             EXPECT_FALSE(ambience->playing()) << "the chase silences it";
+             EXPECT_EQ(musicOf(g).ambience, 0);
+         }},
+    };
+    for (const Holder& h : holders) {
+        SCOPED_TRACE(h.name);
+        play(h.level);
+        auto channel = h.prepare(*game);
+        ASSERT_TRUE(channel && channel->playing());
+        const size_t mixing = platform::SoundMixer::channelCount();
+        pauseFor(20);
+        const double at = channel->position();
+        // Comes back as the very channel, from where it was.
+        EXPECT_TRUE(channel->playing());
+        EXPECT_EQ(size_t(platform::SoundMixer::channelCount()), mixing);
+        frames(10);
+        EXPECT_GT(channel->position(), at) << "it is the one the mixer plays";
+        h.afterwards(*game, channel);
+    }
+}
+
+TEST_F(Faults, AFadeFadesOnlyWhilePlayGoesOnAndStopsTheChannelItFaded) {
     play({"##########", "#P.......#", "##########"});
     frame();
     game->startChase();
     frames(70);
-    ASSERT_EQ(musicOf(*game).chase, 1);
-    ASSERT_EQ(musicOf(*game).ambience, 0);
-
-    game->pause();
-    frames(5);
-    root->setState(game);  // what "resume" does
-    EXPECT_EQ(musicOf(*game).ambience, 0) << "the ambience stopped by the chase stays silent";
-    EXPECT_EQ(musicOf(*game).chase, 1);
-    ASSERT_TRUE(game->chasingSound && game->chasingSound->playing()) << "the play screen follows the copy";
-
     auto chase = game->chasingSound;
     game->endChase();
-    frames(200);
-    EXPECT_FALSE(chase->playing()) << "the resumed chase music faded out and stopped";
-    EXPECT_EQ(musicOf(*game).chase, 0);
-    EXPECT_EQ(musicOf(*game).ambience, 1);
-}
+    frames(60);  // about 1 s of the 3 s fade
+    const double volume = chase->soundTransform().volume;
+    ASSERT_GT(volume, 0.0);
+    pauseFor(300);
+    EXPECT_EQ(chase->soundTransform().volume, volume) << "held under the pause menu";
+    frames(100);
+    EXPECT_TRUE(chase->playing()) << "2.6 s of play after the end";
+    EXPECT_LT(chase->soundTransform().volume, volume);
 
-TEST_F(Faults, APauseDuringTheFadeOutKeepsFadingTheCopy) {
-    play({"##########", "#P.......#", "##########"});
-    frame();
+    // A chase that begins before the fade ends: the fade still stops its own channel.
     game->startChase();
-    frames(70);
-    game->endChase();
-    frames(30);
-    game->pause();
-    root->setState(game);
-    ASSERT_TRUE(game->chasingSound && game->chasingSound->playing());
-    auto copy = game->chasingSound;
-    const double volume = copy->soundTransform().volume;
-    frames(10);
-    EXPECT_LT(copy->soundTransform().volume, volume);
+    auto next = game->chasingSound;
+    ASSERT_NE(next, chase);
+    frames(40);
+    EXPECT_FALSE(chase->playing()) << "the faded music is stopped, not left at volume 0";
+    EXPECT_TRUE(next->playing());
     frames(200);
-    EXPECT_FALSE(copy->playing());
-    EXPECT_EQ(musicOf(*game).ambience, 1);
+    EXPECT_TRUE(next->playing());
+    EXPECT_EQ(next->soundTransform().volume, 1.0);
 }
 
-TEST_F(Faults, AResumedAmbienceLoopsAgainWhenItsCopyEnds) {
+TEST_F(Faults, TheEndOfTheGameWaitsUnderThePauseMenu) {
     play({"#####", "#P..#", "#####"});
-    frames(60 * 15);  // 14.4 s of a 16 s ambience
+    frame();
+    game->end();
+    frames(100);  // 1.6 s of the 2 s before the fade
     game->pause();
+    frames(400);  // 6.4 s
+    EXPECT_TRUE(std::dynamic_pointer_cast<menu::Pause>(root->currentState())) << "the player keeps the pause menu";
     root->setState(game);
-    auto copy = game->ambientSound;
-    ASSERT_TRUE(copy && copy->playing());
-    frames(60 * 3);
-    EXPECT_FALSE(copy->playing()) << "the copy plays once";
-    ASSERT_TRUE(game->ambientSound);
-    EXPECT_NE(game->ambientSound, copy);
-    EXPECT_TRUE(game->ambientSound->playing());
-}
-
-TEST_F(Faults, AfterAPauseSpawnPointsVoiceOn) {
-    play({"#######", "#P..s.#", "#######"});
-    game->canSpawnGhost = false;
-    auto spawn = spritesOf<obj::GhostSpawn>().at(0);
-    frames(3);
-    ASSERT_TRUE(spawn->soundPlaying);
-    auto voice = spawn->currentSound;
-    game->pause();
-    root->setState(game);
-    ASSERT_TRUE(spawn->currentSound);
-    EXPECT_NE(spawn->currentSound, voice);
-    EXPECT_TRUE(spawn->currentSound->playing());
-    spawn->soundTime = 0;
-    frames(200);  // the copy ends: the spawn point may voice again
-    EXPECT_TRUE(spawn->soundPlaying) << "a new voice";
-    EXPECT_TRUE(spawn->currentSound && spawn->currentSound->playing());
+    EXPECT_EQ(game->alpha(), 1.0) << "the fade has not begun";
+    frames(50);  // 2.4 s of play
+    EXPECT_LT(game->alpha(), 1.0);
+    frames(150);  // 4.8 s
+    EXPECT_EQ(root->currentState(), game);
+    frames(20);  // 5.12 s
+    EXPECT_TRUE(std::dynamic_pointer_cast<Survived>(root->currentState()));
 }
 
 TEST_F(Faults, PositionalPanFollowsTheViewWithinItsEdges) {
@@ -147,14 +218,15 @@ TEST_F(Faults, PositionalPanFollowsTheViewWithinItsEdges) {
         int screenX;
         double volume, pan;
     } cases[] = {
-        {std::nullopt, 0, 1.0, 0.0},  // never rendered: centred, full
-        {0.0, 20, 1.0, 0.0},          // the centre column
-        {45.0, 12, 0.5, -0.5},        // left half
-        {45.0, 28, 0.5, 0.5},         // right half
-        {9.0, 4, 0.9, -1.0},          // the shown view's left edge
-        {9.0, 36, 0.9, 1.0},          // its right edge
-        {9.0, 0, 0.9, -1.0},          // beyond the edge: held there
-        {180.0, 39, 0.0, 1.0},        // out of hearing: silent, not negative
+        {std::nullopt, 0, 1.0, 0.0},    // never rendered: centred, full
+        {0.0, 19, 1.0, -0.5 / 15.5},    // the two middle columns, alike
+        {0.0, 20, 1.0, 0.5 / 15.5},
+        {45.0, 12, 0.5, -7.5 / 15.5},   // left half
+        {45.0, 27, 0.5, 7.5 / 15.5},    // right half, as far from the middle
+        {9.0, 4, 0.9, -1.0},            // the first column shown
+        {9.0, 35, 0.9, 1.0},            // the last column shown
+        {9.0, 0, 0.9, -1.0},            // beyond the edge: held there
+        {180.0, 39, 0.0, 1.0},          // out of hearing: silent, not negative
     };
     for (const Case& c : cases) {
         coin->distance = c.distance;
@@ -230,6 +302,26 @@ TEST_F(Faults, APlayerOutsideTheGridHasNoPath) {
     for (double x : {-2.5, 7.5, 1e12}) {
         game->rc->camera.position->x = x;
         EXPECT_TRUE(game->pathToPlayer(start).empty()) << x;
+    }
+}
+
+TEST_F(Faults, SpawnPointsAndGhostsFarOutsideTheGridPlayOn) {
+    // A level may put objects at any number; their cells saturate at the ends of the
+    // 32-bit range, where squared distances overflow 64-bit integers.
+    const char* places[][2] = {{"-3e9", "-3e9"}, {"-2147483648", "2147483647.5"}, {"1e300", "-1e300"}};
+    for (const auto& [x, y] : places) {
+        std::string text = levelText({"#######", "#P....#", "#######"});
+        text.insert(text.rfind(']'), std::string(R"(, {"type": "ghost_spawn", "x": )") + x + R"(, "y": )" + y +
+                                         R"(}, {"type": "ghost", "x": )" + x + R"(, "y": )" + y + "}");
+        game = std::make_shared<Game>(GameMap::fromJson(text, "far.json"));
+        root->setState(game);
+        keyDown(platform::Keyboard::W);
+        frames(60);  // the spawn point searches its way each time the player changes cell
+        keyUp(platform::Keyboard::W);
+        EXPECT_EQ(root->currentState(), game) << x << ", " << y;
+        EXPECT_FALSE(game->ghostSpawned) << x << ", " << y << ": no way from there";
+        auto far = std::make_shared<Cell>(Cell{cellOf(std::stod(x)), cellOf(std::stod(y))});
+        EXPECT_TRUE(game->pathToPlayer(far).empty()) << x << ", " << y;
     }
 }
 

@@ -131,6 +131,44 @@ TEST_F(PlayScreen, TheBombGoesAheadOrIntoTheCameraCell) {
     EXPECT_EQ(spritesOf<obj::Bomb>().back()->x, 5.5);
 }
 
+TEST_F(PlayScreen, TheBombGoesToTheLastPreviewedCellWhileTurning) {
+    // The view turns after each preview is placed, so the cell ahead at the release is
+    // often another one than the cell shown.
+    for (const bool gamepad : {false, true}) {
+        SCOPED_TRACE(gamepad ? "gamepad" : "keyboard");
+        play(ROOM);
+        frame();
+        auto press = [&] {
+            if (gamepad) root->onGamepadButtonDown(BUTTON_A);
+            else keyDown(KEY_SPACE);
+        };
+        auto release = [&] {
+            if (gamepad) root->onGamepadButtonUp(BUTTON_A);
+            else keyUp(KEY_SPACE);
+        };
+        if (gamepad) root->onGamepadAxisMove(platform::GamepadAxis::RIGHT_X, 1.0);
+        else keyDown(platform::Keyboard::RIGHT);
+        press();
+        int moved = 0;
+        for (int i = 0; i < 125; ++i) {  // a whole turn, two seconds
+            frame();
+            ASSERT_TRUE(game->bombPreviewSprite->visible);
+            const double px = game->bombPreviewSprite->x, py = game->bombPreviewSprite->y;
+            const auto& camera = game->rc->camera;
+            moved += cellOf(camera.position->x + camera.direction.x) + 0.5 != px ||
+                     cellOf(camera.position->y + camera.direction.y) + 0.5 != py;
+            const size_t before = spritesOf<obj::Bomb>().size();
+            release();
+            auto bombs = spritesOf<obj::Bomb>();
+            ASSERT_EQ(bombs.size(), before + 1) << i;
+            EXPECT_EQ(bombs.back()->x, px) << i;
+            EXPECT_EQ(bombs.back()->y, py) << i;
+            press();
+        }
+        EXPECT_GT(moved, 0) << "the view turned off the shown cell now and then";
+    }
+}
+
 TEST_F(PlayScreen, ShiftOrTheRightShoulderRunInEitherMode) {
     // One frame of sideways motion: 1.8 cells a second walking, 3.2 running.
     struct Case {

@@ -5,10 +5,19 @@
 // the root inside the stage's first container).
 #include "ShellFixture.h"
 
+#include <cstdlib>
+#include <iterator>
+
 #include "platform/BitmapData.h"
 #include "platform/Event.h"
+#include "platform/FixedStep.h"
+#include "platform/Lib.h"
 #include "platform/Renderer.h"
+#include "platform/Sound.h"
+#include "platform/SoundData.h"
+#include "platform/SoundMixer.h"
 #include "platform/Sprite.h"
+#include "platform/Tween.h"
 
 using platform::Event;
 
@@ -136,4 +145,67 @@ TEST_F(ShellTest, WhatIsDrawnOnTheFrameBufferIsDrawnOverByTheNextFrame) {
     const uint32_t stagePixel = expected()[0];
     EXPECT_EQ((std::vector<uint32_t>{stagePixel, stagePixel, stagePixel}), seen);
     EXPECT_NE(stagePixel, 0xFFFF0000u);
+}
+
+TEST_F(ShellTest, TheFixedStepClockMovesOnePeriodAFrameHoweverLongTheFrameTook) {
+    // 30 frames a second: 33 1/3 ms a frame, whatever the wall clock does.
+    platform::FixedStep::start(double(fake::ms), 30.0);
+    const int begin = platform::Lib::getTimer();
+    start();
+    auto a = screen("A");
+    root->setState(a);
+    platform::Tweens::global().clear();
+    platform::SoundMixer::stopAll();
+    app->runFrame();  // the tween kit's and the mixer's clocks start here
+    auto tweened = std::make_shared<platform::Sprite>();
+    platform::tween(std::static_pointer_cast<platform::DisplayObject>(tweened), 1.0, {{"x", 30.0}})
+        .ease(platform::ease::linear);
+    // Ten seconds of a sound at 1000 frames a second.
+    auto channel = platform::Sound(std::make_shared<const platform::SoundData>(
+                                       platform::SoundData{1, 1000, std::vector<int16_t>(10000)}))
+                       .play();
+    ASSERT_TRUE(channel);
+    const uint32_t wall[] = {1, 250, 16, 5000, 33, 0};
+    for (int i = 0; i < 30; ++i) {
+        fake::ms += wall[i % std::size(wall)];
+        app->runFrame();
+    }
+    EXPECT_EQ(platform::Lib::getTimer(), begin + 1033) << "31 frames of 33 1/3 ms";
+    ASSERT_EQ(31u, a->dts.size());
+    double sum = 0;
+    for (double dt : a->dts) {
+        EXPECT_TRUE(dt == 0.033 || dt == 0.034) << dt;
+        sum += dt;
+    }
+    EXPECT_NEAR(1.033, sum, 1e-9) << "whole milliseconds, no drift";
+    EXPECT_NEAR(30.0, tweened->x(), 1e-9) << "the tween's second is 30 frames";
+    EXPECT_NEAR(1000.0, channel->position(), 1.0) << "and so is the mixer's";
+    platform::FixedStep::stop();
+    EXPECT_EQ(platform::Lib::getTimer(), int(fake::ms)) << "off again: the wall clock";
+    channel->stop();
+}
+
+TEST_F(ShellTest, OnlyQxFixedStepOneTurnsTheFixedStepOn) {
+    const struct Case {
+        const char* value;  // nullptr: unset
+        bool on;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"yes", false}, {"1", true}};
+    for (const Case& c : cases) {
+        if (c.value) setenv(platform::FixedStep::ENVIRONMENT_VARIABLE, c.value, 1);
+        else unsetenv(platform::FixedStep::ENVIRONMENT_VARIABLE);
+        root.reset();
+        app.reset();
+        app = std::make_unique<platform::Application>();
+        window = &app->createWindow(ApplicationMain::windowAttributes());
+        EXPECT_EQ(c.on, platform::FixedStep::on()) << (c.value ? c.value : "unset");
+        if (c.on) {
+            const int t = platform::Lib::getTimer();
+            fake::ms += 1000;
+            app->runFrame();
+            EXPECT_EQ(t + 16, platform::Lib::getTimer()) << "the window's 60 frames a second";
+        }
+    }
+    unsetenv(platform::FixedStep::ENVIRONMENT_VARIABLE);
+    app.reset();
+    EXPECT_FALSE(platform::FixedStep::on()) << "the application that turned it on turns it off";
 }

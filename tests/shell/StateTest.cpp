@@ -1,6 +1,7 @@
 // Screens and their input and sounds: only the current screen hears input, held keys
 // survive a screen change, every gamepad is routed, the stick threshold, and sounds
-// paused on leaving come back as new channels from where they were.
+// paused on leaving play on as the same channels from where they were, and their tweens
+// wait with them.
 #include "ShellFixture.h"
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include "platform/Assets.h"
 #include "platform/Keyboard.h"
 #include "platform/SoundMixer.h"
+#include "platform/SoundTween.h"
+#include "platform/Tween.h"
 
 using platform::GamepadAxis;
 using platform::GamepadButton;
@@ -130,7 +133,7 @@ TEST_F(ShellTest, StickThreshold) {
     }
 }
 
-TEST_F(ShellTest, PausedLoopResumesAsANewChannelFromItsPositionAndPlaysOnce) {
+TEST_F(ShellTest, APausedSoundPlaysOnAsTheSameChannelFromItsPositionWithItsLoops) {
     registerSoundLibrary();
     platform::SoundMixer::stopAll();
     platform::SoundMixer::update(fake::ms);
@@ -138,37 +141,78 @@ TEST_F(ShellTest, PausedLoopResumesAsANewChannelFromItsPositionAndPlaysOnce) {
     auto game = screen("game");
     auto pause = screen("pause");
     root->setState(game);
-    auto first = game->playSound(LOOP, std::nullopt, 5, platform::SoundTransform(0.5, -0.25));
-    ASSERT_TRUE(first);
+    auto loop = game->playSound(LOOP, std::nullopt, 5, platform::SoundTransform(0.5, -0.25));
+    auto stopped = game->playSound(LOOP);
+    ASSERT_TRUE(loop && stopped);
     advance(1500);
+    stopped->stop();  // directly, not through stopSound: still listed, silent
     // Positions move in whole mixing blocks (about 23 ms each).
-    const double pausedAt = first->position();
+    const double pausedAt = loop->position();
     EXPECT_NEAR(1500, pausedAt, 50);
 
     root->setState(pause);
-    EXPECT_FALSE(first->playing());
+    EXPECT_FALSE(loop->playing());
+    EXPECT_TRUE(loop->paused());
+    EXPECT_EQ(0, platform::SoundMixer::channelCount()) << "a held channel takes no voice";
     EXPECT_TRUE(game->playingSounds.empty());
     ASSERT_TRUE(game->pausedSounds.has_value());
-    ASSERT_EQ(1u, (*game->pausedSounds)[LOOP].size());
+    ASSERT_EQ(1u, (*game->pausedSounds)[LOOP].size()) << "the stopped one is not held";
     EXPECT_EQ(pausedAt, (*game->pausedSounds)[LOOP][0].position);
     advance(1000);  // time spent on the pause screen does not move the paused sound
+    EXPECT_EQ(pausedAt, loop->position());
+    game->pauseSounds();  // a second pause before the resume keeps what the first held
+    EXPECT_EQ(1u, (*game->pausedSounds)[LOOP].size());
 
     root->setState(game);
     EXPECT_FALSE(game->pausedSounds.has_value());
     ASSERT_EQ(1u, game->playingSounds[LOOP].size());
-    auto resumed = game->playingSounds[LOOP][0];
-    EXPECT_NE(first, resumed);
-    EXPECT_EQ(pausedAt, resumed->position());
-    EXPECT_EQ(platform::SoundTransform(0.5, -0.25), resumed->soundTransform());
+    EXPECT_EQ(loop, game->playingSounds[LOOP][0]) << "the very channel the caller holds";
+    EXPECT_TRUE(loop->playing());
+    EXPECT_FALSE(stopped->playing());
+    EXPECT_EQ(pausedAt, loop->position());
+    EXPECT_EQ(platform::SoundTransform(0.5, -0.25), loop->soundTransform());
 
-    game->stopSound(first);  // stale: no longer recorded, so nothing is stopped
-    EXPECT_TRUE(resumed->playing());
-
-    advance(1400);
-    EXPECT_TRUE(resumed->playing());
-    advance(400);  // past the 3 s end: the loop count was not kept, so it ends here
-    EXPECT_FALSE(resumed->playing());
+    advance(1800);  // past the 3 s end: its loops were kept
+    EXPECT_TRUE(loop->playing());
+    EXPECT_LT(loop->position(), 1000);
+    game->stopSound(loop);
+    EXPECT_FALSE(loop->playing());
     EXPECT_TRUE(game->playingSounds[LOOP].empty());
+}
+
+TEST_F(ShellTest, APausedScreenHoldsItsTweensAndTheFadesOfItsSounds) {
+    registerSoundLibrary();
+    platform::SoundMixer::stopAll();
+    platform::Tweens::global().clear();
+    start();
+    auto game = screen("game");
+    root->setState(game);
+    app->runFrame();
+    auto channel = game->playSound(LOOP, std::nullopt, 9);
+    ASSERT_TRUE(channel);
+    int done = 0;
+    platform::tween(std::static_pointer_cast<platform::DisplayObject>(game), 1.0, {{"alpha", 0.0}})
+        .ease(platform::ease::linear)
+        .onComplete([&done] { ++done; });
+    platform::transform(channel, 1.0).sound(0.0).ease(platform::ease::linear).onComplete([&done] { ++done; });
+    auto step = [&](uint32_t ms) {
+        fake::ms += ms;
+        app->runFrame();
+    };
+    step(400);
+    EXPECT_NEAR(0.6, game->alpha(), 1e-9);
+    EXPECT_NEAR(0.6, channel->soundTransform().volume, 1e-9);
+    root->setState(screen("pause"));
+    step(5000);
+    EXPECT_NEAR(0.6, game->alpha(), 1e-9) << "held";
+    EXPECT_NEAR(0.6, channel->soundTransform().volume, 1e-9);
+    EXPECT_EQ(0, done);
+    root->setState(game);
+    step(300);
+    EXPECT_NEAR(0.3, game->alpha(), 1e-9) << "on from where it was";
+    EXPECT_NEAR(0.3, channel->soundTransform().volume, 1e-9);
+    step(300);
+    EXPECT_EQ(2, done);
 }
 
 namespace {

@@ -245,3 +245,65 @@ TEST_F(SoundChannelTest, StopAllSilencesEveryChannelWithoutCompletions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundChannelTest, APausedChannelPlaysOnFromWhereItStoodWithItsLoopsAndListeners) {
+    auto channel = makeSound(100)->play(20, 3, SoundTransform(0.5, 0.25));  // three plays from 20 ms
+    ASSERT_TRUE(channel);
+    CompletionCounter done(channel);
+    mixMs(50);
+    ASSERT_TRUE(channel->pause());
+    EXPECT_FALSE(channel->playing());
+    EXPECT_TRUE(channel->paused());
+    EXPECT_FALSE(channel->pause()) << "once";
+    EXPECT_EQ(0, SoundMixer::channelCount());
+    const double at = channel->position();
+    EXPECT_NEAR(70.0, at, 1.0);
+    mixMs(500);
+    EXPECT_EQ(at, channel->position()) << "nothing moves it while held";
+
+    ASSERT_TRUE(channel->resume());
+    EXPECT_TRUE(channel->playing());
+    EXPECT_FALSE(channel->resume()) << "not paused any more";
+    EXPECT_EQ(1, SoundMixer::channelCount());
+    EXPECT_EQ(SoundTransform(0.5, 0.25), channel->soundTransform());
+    mixMs(30 + 80 + 40);  // the end of the first play, all of the second, into the third
+    SoundMixer::deliverCompletions();
+    EXPECT_TRUE(channel->playing()) << "its plays were kept";
+    EXPECT_NEAR(60.0, channel->position(), 1.0);
+    mixMs(100);
+    SoundMixer::deliverCompletions();
+    EXPECT_EQ(1, done.count) << "the listener stayed with the channel";
+}
+
+TEST_F(SoundChannelTest, AHeldChannelThatIsStoppedOrFindsNoRoomStaysSilent) {
+    auto sound = makeSound(1000);
+    auto stopped = sound->play();
+    auto crowded = sound->play();
+    ASSERT_TRUE(stopped && crowded);
+    ASSERT_TRUE(stopped->pause() && crowded->pause());
+    stopped->stop();
+    EXPECT_FALSE(stopped->paused());
+    EXPECT_FALSE(stopped->resume());
+    EXPECT_FALSE(stopped->playing());
+
+    std::vector<std::shared_ptr<SoundChannel>> others;
+    while (auto c = sound->play()) others.push_back(c);
+    EXPECT_FALSE(crowded->resume()) << "32 channels play";
+    EXPECT_FALSE(crowded->playing());
+    EXPECT_FALSE(crowded->paused()) << "it ended as if stopped";
+    crowded->stop();  // harmless
+
+    // A channel whose last play ended in the mix, its completion not yet delivered, is
+    // not held: the completion comes as it would have.
+    SoundMixer::stopAll();
+    auto ending = makeSound(10)->play();
+    CompletionCounter done(ending);
+    mixMs(20);
+    EXPECT_FALSE(ending->pause());
+    SoundMixer::deliverCompletions();
+    EXPECT_EQ(1, done.count);
+}
+
+}  // namespace

@@ -18,8 +18,4 @@ void Mob::update(double dt) {
     AnimSprite::update(dt);
 }
 
-void Mob::soundResumed(const SoundReplacement& replacement) {
-    if (state) state->soundResumed(replacement);
-}
-
 }  // namespace game::mobs

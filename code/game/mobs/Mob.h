@@ -22,7 +22,6 @@ public:
     const std::shared_ptr<states::MobState>& set_state(std::shared_ptr<states::MobState> value);
 
     void update(double dt) override;
-    void soundResumed(const SoundReplacement& replacement) override;
 };
 
 }  // namespace game::mobs

@@ -88,12 +88,4 @@ void GhostSpawn::listenForEnd() {
     currentSound->addEventListener(platform::Event::SOUND_COMPLETE, _voiceEnded);
 }
 
-void GhostSpawn::soundResumed(const SoundReplacement& replacement) {
-    if (!currentSound || replacement.paused != currentSound) return;
-    currentSound->removeEventListener(platform::Event::SOUND_COMPLETE, _voiceEnded);
-    currentSound = replacement.resumed;
-    soundPlaying = currentSound != nullptr;
-    listenForEnd();
-}
-
 }  // namespace game::obj

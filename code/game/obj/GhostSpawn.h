@@ -25,7 +25,6 @@ public:
     explicit GhostSpawn(double x = 0, double y = 0);
 
     void update(double dt) override;
-    void soundResumed(const SoundReplacement& replacement) override;
 
     // Seconds before the next voice may start.
     double soundTime = 0;

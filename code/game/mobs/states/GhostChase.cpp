@@ -84,11 +84,4 @@ void GhostChase::nextSound(platform::Event&) {
     listen();
 }
 
-void GhostChase::soundResumed(const SoundReplacement& replacement) {
-    if (!currentSound || replacement.paused != currentSound) return;
-    stopListening();
-    currentSound = replacement.resumed;
-    listen();
-}
-
 }  // namespace game::mobs::states

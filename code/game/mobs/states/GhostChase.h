@@ -27,7 +27,6 @@ public:
     ~GhostChase() override;
 
     void update(double dt) override;
-    void soundResumed(const SoundReplacement& replacement) override;
 
     // The next step, or the end of the chase.
     void chooseNextCell();

@@ -21,8 +21,6 @@ public:
 
     // One frame; dt in seconds. Does nothing here.
     virtual void update(double) {}
-    // The play screen's sounds restarted as new channels (see GameSprite).
-    virtual void soundResumed(const SoundReplacement&) {}
 };
 
 }  // namespace game::mobs::states
