@@ -10,12 +10,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/Bitmap.h"
 #include "platform/BitmapData.h"
 #include "platform/Blend.h"
 #include "platform/DisplayObject.h"
-#include "platform/Shape.h"
-#include "platform/Sprite.h"
 #include "platform/Stage.h"
 
 namespace platform {
@@ -604,60 +601,6 @@ void Renderer::enlargeChanged(const uint32_t* small, const PixelBox& box, int kx
                 std::copy(first + x0, first + x1, _target.pixels + size_t(y) * _target.stride + x0);
         }
     }
-}
-
-// --- what each kind of display object shows ----------------------------------------
-
-void DisplayObject::renderSelf(Renderer&, const RenderState&) const {}
-void DisplayObject::coverSelf(CoverageBuilder&, const Matrix&) const {}
-
-namespace {
-
-void renderGraphics(const Graphics& g, Renderer& renderer, const RenderState& state) {
-    for (const auto& fill : g.fills()) renderer.drawFill(fill, state);
-}
-
-void coverGraphics(const Graphics& g, CoverageBuilder& coverage, const Matrix& toTarget) {
-    for (const auto& fill : g.fills())
-        for (const auto& r : fill.rects) coverage.addRect(r, toTarget);
-}
-
-}  // namespace
-
-void Sprite::renderSelf(Renderer& renderer, const RenderState& state) const { renderGraphics(_graphics, renderer, state); }
-void Sprite::coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const {
-    coverGraphics(_graphics, coverage, toTarget);
-}
-void Shape::renderSelf(Renderer& renderer, const RenderState& state) const { renderGraphics(_graphics, renderer, state); }
-void Shape::coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const {
-    coverGraphics(_graphics, coverage, toTarget);
-}
-
-std::optional<Rectangle> Bitmap::selfBounds() const {
-    if (!_bitmapData) return std::nullopt;
-    return Rectangle{0, 0, double(_bitmapData->width()), double(_bitmapData->height())};
-}
-
-void Bitmap::renderSelf(Renderer& renderer, const RenderState& state) const {
-    if (!_bitmapData) return;
-    RenderState s = state;
-    Matrix& m = s.matrix;
-    bool snap = _pixelSnapping == PixelSnapping::ALWAYS;
-    if (_pixelSnapping == PixelSnapping::AUTO && axisAligned(m) && std::abs(std::abs(m.a) - 1.0) < 0.001 &&
-        std::abs(std::abs(m.d) - 1.0) < 0.001) {
-        m.a = m.a < 0 ? -1.0 : 1.0;
-        m.d = m.d < 0 ? -1.0 : 1.0;
-        snap = true;
-    }
-    if (snap) {
-        m.tx = std::floor(m.tx + 0.5);
-        m.ty = std::floor(m.ty + 0.5);
-    }
-    renderer.drawBitmap(*_bitmapData, s);
-}
-
-void Bitmap::coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const {
-    if (auto r = selfBounds()) coverage.addRect(*r, toTarget);
 }
 
 }  // namespace platform
