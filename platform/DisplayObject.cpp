@@ -155,4 +155,8 @@ void DisplayObject::setStageRecursive(Stage* stage) {
         for (const auto& child : *children) child->setStageRecursive(stage);
 }
 
+// The base shows nothing of its own.
+void DisplayObject::renderSelf(Renderer&, const RenderState&) const {}
+void DisplayObject::coverSelf(CoverageBuilder&, const Matrix&) const {}
+
 }  // namespace platform

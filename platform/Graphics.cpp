@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/BitmapData.h"
+#include "platform/Renderer.h"
 
 namespace platform {
 
@@ -70,6 +71,15 @@ std::optional<Rectangle> Graphics::bounds() const {
         }
     }
     return box;
+}
+
+void Graphics::render(Renderer& renderer, const RenderState& state) const {
+    for (const auto& fill : _fills) renderer.drawFill(fill, state);
+}
+
+void Graphics::cover(CoverageBuilder& coverage, const Matrix& toTarget) const {
+    for (const auto& fill : _fills)
+        for (const auto& r : fill.rects) coverage.addRect(r, toTarget);
 }
 
 }  // namespace platform

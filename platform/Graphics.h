@@ -13,6 +13,9 @@
 namespace platform {
 
 class BitmapData;
+class CoverageBuilder;
+class Renderer;
+struct RenderState;
 
 class Graphics {
 public:
@@ -45,6 +48,12 @@ public:
     bool alignedToUnits() const;
     // The box around every rectangle drawn, or none.
     std::optional<Rectangle> bounds() const;
+
+    // Draws every fill, in target coordinates given by state (for the Sprite or Shape
+    // that holds it).
+    void render(Renderer& renderer, const RenderState& state) const;
+    // Adds every rectangle to a mask's coverage.
+    void cover(CoverageBuilder& coverage, const Matrix& toTarget) const;
 
 private:
     std::vector<Fill> _fills;

@@ -2,20 +2,18 @@
 // coordinates, mapped to the target by an affine matrix: a target pixel is drawn
 // when its centre maps inside the rectangle, and takes the colour of the picture
 // pixel that the same point falls on (or the fill's solid colour). Unrotated
-// draws (the common case: the game's scale by 10) use per-column and per-row
-// index tables; others map every pixel.
+// draws use per-column and per-row index tables; others map every pixel. A subtree
+// under a whole-number scale whose content falls on its own grid (the game's scale
+// by 10) is drawn at that grid and enlarged (Enlarge.h).
 #include "platform/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#include "platform/Bitmap.h"
 #include "platform/BitmapData.h"
 #include "platform/Blend.h"
 #include "platform/DisplayObject.h"
-#include "platform/Shape.h"
-#include "platform/Sprite.h"
+#include "platform/Enlarge.h"
 #include "platform/Stage.h"
 
 namespace platform {
@@ -100,45 +98,36 @@ void Renderer::begin(RenderTarget target, std::optional<PixelBox> clip) {
     if (!target.pixels) whole = {};
     _masks.clear();
     _masks.push_back({clip ? clip->intersect(whole) : whole, nullptr});
-    _targetUniform = false;
+    _content = Content::DRAWN;
     _enlargedCount = 0;
 }
 
 void Renderer::render(const Stage& stage, RenderTarget target, bool retained, bool deferred) {
-    // A frame still pending is replaced by this one; the target never showed it.
-    _pending.valid = false;
-    if (!target.pixels || !retained) _lastFrame.valid = false;
+    // A frame still held back is replaced by this one; the target never showed it.
+    _kept.drop();
+    if (!target.pixels || !retained) _kept.forget();
     if (!target.pixels) return;
     begin(target, std::nullopt);
     _fillColor = 0xFF000000u | stage.color();
-    _fillPending = true;
-    _targetUniform = true;
-    _deferred = deferred;
-    _onlyWholeEnlarged = true;
-    _wholeEnlarged = false;
+    _content = Content::FILL_PENDING;
     _root = &stage;
     _rootMatrix = stage.transformMatrix();
-    _rootAlpha = 1.0;
     drawObject(stage, _rootMatrix, 1.0, true);
     _root = nullptr;
     fillPending();
-    // A pending frame is not on the target yet: what the target shows is unchanged.
-    if (!_pending.valid) _lastFrame.valid = _onlyWholeEnlarged && _wholeEnlarged;
-    _deferred = false;
+    if (!deferred) _kept.flush();
+    // Only a frame that is one enlarged subtree over the whole target can be kept; one
+    // held back leaves the target showing what it showed.
+    if (_content != Content::WHOLE_ENLARGED) _kept.forget();
 }
 
-void Renderer::flush() {
-    if (!_pending.valid) return;
-    _pending.valid = false;
-    writeWhole(_pending.placement, _pending.small);
-}
+void Renderer::flush() { _kept.flush(); }
 
 void Renderer::render(const Stage& stage, BitmapData& frame) { render(stage, RenderTarget::of(frame)); }
 
 void Renderer::fillPending() {
-    if (!_fillPending) return;
-    _fillPending = false;
-    _onlyWholeEnlarged = false;
+    if (_content != Content::FILL_PENDING) return;
+    _content = Content::STAGE_COLOUR;
     for (int y = 0; y < _target.height; ++y)
         std::fill_n(_target.pixels + size_t(y) * _target.stride, _target.width, _fillColor);
 }
@@ -146,11 +135,10 @@ void Renderer::fillPending() {
 void Renderer::renderTree(const DisplayObject& root, RenderTarget target, const Matrix& matrix, double alpha,
                           std::optional<PixelBox> clip) {
     flush();
-    _lastFrame.valid = false;
+    _kept.forget();
     begin(target, clip);
     _root = &root;
     _rootMatrix = matrix;
-    _rootAlpha = alpha;
     drawObject(root, matrix, alpha, true);
     _root = nullptr;
 }
@@ -158,7 +146,7 @@ void Renderer::renderTree(const DisplayObject& root, RenderTarget target, const 
 void Renderer::drawBitmapTo(RenderTarget target, const BitmapData& source, const RenderState& state,
                             std::optional<PixelBox> clip) {
     flush();
-    _lastFrame.valid = false;
+    _kept.forget();
     begin(target, clip);
     drawBitmap(source, state);
 }
@@ -302,9 +290,8 @@ void Renderer::drawFill(const Graphics::Fill& fill, const RenderState& state) {
 void Renderer::drawQuad(const Rectangle& local, const Source& source, const RenderState& state) {
     if (!_enlarging) {
         prepareTarget();
-        _onlyWholeEnlarged = false;
+        _content = Content::DRAWN;
     }
-    _targetUniform = false;
     if (_masks.empty() || _masks.back().box.empty() || !(local.width > 0) || !(local.height > 0)) return;
     uint32_t a256 = static_cast<uint32_t>(std::lround(std::clamp(state.alpha, 0.0, 1.0) * 256.0));
     bool normal = isNormal(state.blend);
@@ -406,17 +393,40 @@ bool unitMatrix(const Matrix& m) {
            whole(m.ty);
 }
 
-int floorDiv(int a, int b) { return static_cast<int>(std::floor(double(a) / double(b))); }
-
-// n words of colour c, two at a time.
-void fillWords(uint32_t* d, int n, uint32_t c) {
-    const uint64_t two = uint64_t(c) << 32 | c;
-    int k = 0;
-    for (; k + 2 <= n; k += 2) std::memcpy(d + k, &two, sizeof two);
-    if (k < n) d[k] = c;
-}
-
 }  // namespace
+
+// While it lives, the renderer draws into the small picture of an enlarged subtree,
+// with that subtree as the root and the picture as the clip, and enlarges nothing
+// further; the outer target, root and masks come back when it ends.
+class Renderer::SmallPicture {
+public:
+    SmallPicture(Renderer& renderer, RenderTarget small, const DisplayObject& root, const Matrix& rootMatrix)
+        : _renderer(renderer), _target(renderer._target), _root(renderer._root), _rootMatrix(renderer._rootMatrix) {
+        // The outer masks are swapped aside, not copied: both lists keep their storage.
+        renderer._savedMasks.swap(renderer._masks);
+        renderer._masks.clear();
+        renderer._masks.push_back({PixelBox{0, 0, small.width, small.height}, nullptr});
+        renderer._target = small;
+        renderer._root = &root;
+        renderer._rootMatrix = rootMatrix;
+        renderer._enlarging = true;
+    }
+    ~SmallPicture() {
+        _renderer._enlarging = false;
+        _renderer._target = _target;
+        _renderer._root = _root;
+        _renderer._rootMatrix = _rootMatrix;
+        _renderer._masks.swap(_renderer._savedMasks);
+    }
+    SmallPicture(const SmallPicture&) = delete;
+    SmallPicture& operator=(const SmallPicture&) = delete;
+
+private:
+    Renderer& _renderer;
+    const RenderTarget _target;
+    const DisplayObject* const _root;
+    const Matrix _rootMatrix;
+};
 
 bool Renderer::gridAligned(const DisplayObject& object, const Matrix& rel, const DisplayObject& top, int depth) const {
     if (depth > 64 || !unitMatrix(rel) || !object.alignedToUnits()) return false;
@@ -462,21 +472,24 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
     // Over a target still waiting for the stage colour, a subtree whose clip is the
     // whole target covers every pixel: it starts from that colour, and the fill is
     // never needed. Anywhere else the target must hold its real pixels first.
-    const bool whole = _fillPending && !clip.coverage && box.x0 == 0 && box.y0 == 0 && box.x1 == _target.width &&
-                       box.y1 == _target.height;
+    const bool whole = _content == Content::FILL_PENDING && !clip.coverage && box.x0 == 0 && box.y0 == 0 &&
+                       box.x1 == _target.width && box.y1 == _target.height;
     if (!whole) prepareTarget();
     // The small picture starts as the target seen at its grid: valid only where each
     // block of the target is one colour (the stage colour, typically).
-    if (!_targetUniform && !blocksUniform(box, kx, ky, tx, ty)) return false;
+    const bool uniform = _content == Content::FILL_PENDING || _content == Content::STAGE_COLOUR;
+    if (!uniform && !blocksUniform(box, kx, ky, tx, ty)) return false;
     int lx0 = floorDiv(box.x0 - tx, kx), lx1 = floorDiv(box.x1 - 1 - tx, kx) + 1;
     int ly0 = floorDiv(box.y0 - ty, ky), ly1 = floorDiv(box.y1 - 1 - ty, ky) + 1;
     int lw = lx1 - lx0, lh = ly1 - ly0;
+    const Placement placement{_target.pixels, _target.width, _target.height, _target.stride, kx, ky, tx, ty,
+                              lx0, ly0, lw, lh};
     _small.resize(size_t(lw) * size_t(lh));
     if (whole) {
-        _fillPending = false;
+        _content = Content::WHOLE_ENLARGED;
         std::fill(_small.begin(), _small.end(), _fillColor);
     } else {
-        _onlyWholeEnlarged = false;
+        _content = Content::DRAWN;
         for (int Y = 0; Y < lh; ++Y) {
             int y = std::clamp(ty + (ly0 + Y) * ky, box.y0, box.y1 - 1);
             for (int X = 0; X < lw; ++X) {
@@ -486,178 +499,22 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
         }
     }
 
-    // Draw the subtree into the small picture with the object's own units as pixels.
-    RenderTarget saved = _target;
-    const DisplayObject* savedRoot = _root;
-    Matrix savedRootMatrix = _rootMatrix;
-    _savedMasks.swap(_masks);
-    _masks.clear();
-    _masks.push_back({PixelBox{0, 0, lw, lh}, nullptr});
-    _target = RenderTarget{_small.data(), lw, lh, lw, saved.opaque};
-    _root = &object;
-    _rootMatrix = Matrix{1, 0, 0, 1, double(-lx0), double(-ly0)};
-    _enlarging = true;
-    RenderState state{_rootMatrix, alpha, BlendMode::NORMAL, nullptr};
-    object.renderSelf(*this, state);
-    if (const auto* children = object.childList())
-        for (const auto& child : *children) drawObject(*child, _rootMatrix, alpha, false);
-    _enlarging = false;
-    _target = saved;
-    _root = savedRoot;
-    _rootMatrix = savedRootMatrix;
-    _masks.swap(_savedMasks);
-    _targetUniform = false;
+    {
+        // Draw the subtree into the small picture with the object's own units as pixels.
+        const Matrix toSmall{1, 0, 0, 1, double(-lx0), double(-ly0)};
+        SmallPicture drawing(*this, RenderTarget{_small.data(), lw, lh, lw, _target.opaque}, object, toSmall);
+        RenderState state{toSmall, alpha, BlendMode::NORMAL, nullptr};
+        object.renderSelf(*this, state);
+        if (const auto* children = object.childList())
+            for (const auto& child : *children) drawObject(*child, toSmall, alpha, false);
+    }
     ++_enlargedCount;
 
-    if (whole) {
-        const Placement placement{_target.pixels, _target.width, _target.height, _target.stride, kx, ky, tx, ty,
-                                  lx0, ly0, lw, lh};
-        _wholeEnlarged = true;
-        if (_deferred) {
-            _pending.valid = true;
-            _pending.placement = placement;
-            _pending.small.swap(_small);
-        } else {
-            writeWhole(placement, _small);
-        }
-        return true;
-    }
-    enlargeInto(box, clip.coverage, _small.data(), kx, ky, tx, ty, lx0, ly0, lw);
+    // The whole target is written when someone is to see it (render or flush); any
+    // other part at once.
+    if (whole) _kept.hold(placement, _small);
+    else enlargeInto(placement, box, clip.coverage, _small.data(), _cols);
     return true;
-}
-
-void Renderer::writeWhole(const Placement& p, const std::vector<uint32_t>& small) {
-    const PixelBox box{0, 0, p.width, p.height};
-    RenderTarget saved = _target;
-    _target = RenderTarget{const_cast<uint32_t*>(p.pixels), p.width, p.height, p.stride, saved.opaque};
-    if (_lastFrame.valid && _lastFrame.placement == p) {
-        // The target shows the last small picture enlarged the same way: only the
-        // blocks of the small pixels that changed need writing.
-        enlargeChanged(small.data(), box, p.kx, p.ky, p.tx, p.ty, p.lx0, p.ly0, p.lw, p.lh);
-    } else {
-        _lastFrame.placement = p;
-        _lastFrame.small.assign(small.begin(), small.end());
-        enlargeInto(box, nullptr, small.data(), p.kx, p.ky, p.tx, p.ty, p.lx0, p.ly0, p.lw);
-    }
-    _lastFrame.valid = true;
-    _target = saved;
-}
-
-void Renderer::enlargeInto(const PixelBox& box, const uint8_t* coverage, const uint32_t* small, int kx, int ky,
-                           int tx, int ty, int lx0, int ly0, int lw) {
-    // Each small pixel becomes a kx by ky block.
-    int w = box.x1 - box.x0;
-    _cols.resize(size_t(w));
-    for (int i = 0; i < w; ++i) _cols[size_t(i)] = floorDiv(box.x0 + i - tx, kx) - lx0;
-    const int* cols = _cols.data() - box.x0;
-    int lastRow = -1;
-    const uint32_t* lastDst = nullptr;
-    for (int y = box.y0; y < box.y1; ++y) {
-        int Y = floorDiv(y - ty, ky) - ly0;
-        uint32_t* dst = _target.pixels + size_t(y) * _target.stride;
-        const uint32_t* src = small + size_t(Y) * lw;
-        if (coverage) {
-            const uint8_t* cov = coverage + size_t(y) * _target.width;
-            for (int x = box.x0; x < box.x1; ++x)
-                if (cov[x]) dst[x] = src[cols[x]];
-            continue;
-        }
-        if (Y == lastRow) {
-            std::copy_n(lastDst + box.x0, w, dst + box.x0);
-        } else {
-            for (int x = box.x0; x < box.x1;) {
-                int X = cols[x];
-                int end = std::min(box.x1, tx + (lx0 + X + 1) * kx);
-                fillWords(dst + x, end - x, src[X]);
-                x = end;
-            }
-        }
-        lastRow = Y;
-        lastDst = dst;
-    }
-}
-
-void Renderer::enlargeChanged(const uint32_t* small, const PixelBox& box, int kx, int ky, int tx, int ty, int lx0,
-                              int ly0, int lw, int lh) {
-    uint32_t* last = _lastFrame.small.data();
-    for (int Y = 0; Y < lh; ++Y) {
-        const int y0 = std::max(box.y0, ty + (ly0 + Y) * ky), y1 = std::min(box.y1, ty + (ly0 + Y + 1) * ky);
-        const uint32_t* now = small + size_t(Y) * lw;
-        uint32_t* was = last + size_t(Y) * lw;
-        if (y0 >= y1 || std::equal(now, now + lw, was)) continue;
-        uint32_t* first = _target.pixels + size_t(y0) * _target.stride;
-        for (int X = 0; X < lw;) {
-            if (now[X] == was[X]) {
-                ++X;
-                continue;
-            }
-            // A run of changed pixels: its blocks on the first row, then copied down.
-            const int X0 = X;
-            for (; X < lw && now[X] != was[X]; ++X) {
-                const int x0 = std::max(box.x0, tx + (lx0 + X) * kx), x1 = std::min(box.x1, tx + (lx0 + X + 1) * kx);
-                if (x0 < x1) fillWords(first + x0, x1 - x0, now[X]);
-                was[X] = now[X];
-            }
-            const int x0 = std::max(box.x0, tx + (lx0 + X0) * kx), x1 = std::min(box.x1, tx + (lx0 + X) * kx);
-            if (x0 >= x1) continue;
-            for (int y = y0 + 1; y < y1; ++y)
-                std::copy(first + x0, first + x1, _target.pixels + size_t(y) * _target.stride + x0);
-        }
-    }
-}
-
-// --- what each kind of display object shows ----------------------------------------
-
-void DisplayObject::renderSelf(Renderer&, const RenderState&) const {}
-void DisplayObject::coverSelf(CoverageBuilder&, const Matrix&) const {}
-
-namespace {
-
-void renderGraphics(const Graphics& g, Renderer& renderer, const RenderState& state) {
-    for (const auto& fill : g.fills()) renderer.drawFill(fill, state);
-}
-
-void coverGraphics(const Graphics& g, CoverageBuilder& coverage, const Matrix& toTarget) {
-    for (const auto& fill : g.fills())
-        for (const auto& r : fill.rects) coverage.addRect(r, toTarget);
-}
-
-}  // namespace
-
-void Sprite::renderSelf(Renderer& renderer, const RenderState& state) const { renderGraphics(_graphics, renderer, state); }
-void Sprite::coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const {
-    coverGraphics(_graphics, coverage, toTarget);
-}
-void Shape::renderSelf(Renderer& renderer, const RenderState& state) const { renderGraphics(_graphics, renderer, state); }
-void Shape::coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const {
-    coverGraphics(_graphics, coverage, toTarget);
-}
-
-std::optional<Rectangle> Bitmap::selfBounds() const {
-    if (!_bitmapData) return std::nullopt;
-    return Rectangle{0, 0, double(_bitmapData->width()), double(_bitmapData->height())};
-}
-
-void Bitmap::renderSelf(Renderer& renderer, const RenderState& state) const {
-    if (!_bitmapData) return;
-    RenderState s = state;
-    Matrix& m = s.matrix;
-    bool snap = _pixelSnapping == PixelSnapping::ALWAYS;
-    if (_pixelSnapping == PixelSnapping::AUTO && axisAligned(m) && std::abs(std::abs(m.a) - 1.0) < 0.001 &&
-        std::abs(std::abs(m.d) - 1.0) < 0.001) {
-        m.a = m.a < 0 ? -1.0 : 1.0;
-        m.d = m.d < 0 ? -1.0 : 1.0;
-        snap = true;
-    }
-    if (snap) {
-        m.tx = std::floor(m.tx + 0.5);
-        m.ty = std::floor(m.ty + 0.5);
-    }
-    renderer.drawBitmap(*_bitmapData, s);
-}
-
-void Bitmap::coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const {
-    if (auto r = selfBounds()) coverage.addRect(*r, toTarget);
 }
 
 }  // namespace platform

@@ -13,31 +13,14 @@
 #include "platform/BlendMode.h"
 #include "platform/Geom.h"
 #include "platform/Graphics.h"
+#include "platform/KeptFrame.h"
+#include "platform/RenderTarget.h"
 
 namespace platform {
 
 class BitmapData;
 class DisplayObject;
 class Stage;
-
-// Pixels to draw into: width * height words, rows `stride` words apart.
-struct RenderTarget {
-    uint32_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-    // An opaque target keeps every alpha at 0xFF.
-    bool opaque = true;
-
-    static RenderTarget of(BitmapData& bitmap);
-};
-
-// A half-open box of target pixels.
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-    PixelBox intersect(const PixelBox& o) const;
-};
 
 // How the object being drawn reaches the target.
 struct RenderState {
@@ -66,11 +49,12 @@ class Renderer {
 public:
     // Fills the target with the stage colour (opaque), then draws the stage's tree.
     // With retained set the caller vouches that the target still holds what this
-    // renderer last wrote into it (nothing else wrote to it since): a still frame that
-    // comes out the same as that one is then not written again.
-    // With deferred set, a frame that is one enlarged subtree over the whole target
-    // is not written yet: flush() writes it, when someone is to see the frame. A later
-    // render that comes first replaces it. Any other frame is written at once.
+    // renderer last wrote into it (nothing else wrote to it since): a frame that is one
+    // enlarged subtree over the whole target, placed as the last one was, then rewrites
+    // only the blocks of the small pixels that changed (a still frame writes nothing).
+    // With deferred set, such a frame is not written yet: flush() writes it, when
+    // someone is to see the frame. A later render that comes first replaces it. Any
+    // other frame is written at once.
     void render(const Stage& stage, RenderTarget target, bool retained = false, bool deferred = false);
     // Writes the frame that a deferred render left pending, if any, into its target.
     void flush();
@@ -117,68 +101,46 @@ private:
     // The fast path for a subtree under a whole-number scale whose content all falls
     // on its own pixel grid: drawn once at that grid's size, then enlarged.
     bool drawEnlarged(const DisplayObject& object, const Matrix& m, double alpha);
-    struct Placement;
-    // Writes a small picture enlarged over the whole target (the placement says where
-    // and how): where the target shows the last such frame placed alike, only the
-    // blocks that changed. The target then shows this one.
-    void writeWhole(const Placement& placement, const std::vector<uint32_t>& small);
-    // Writes the small picture as blocks of kx by ky into box (where coverage is set).
-    void enlargeInto(const PixelBox& box, const uint8_t* coverage, const uint32_t* small, int kx, int ky, int tx,
-                     int ty, int lx0, int ly0, int lw);
-    // For a frame enlarged over the whole target like the last one: writes the blocks
-    // of the small pixels that differ from the last frame's, and records them there.
-    void enlargeChanged(const uint32_t* now, const PixelBox& box, int kx, int ky, int tx, int ty, int lx0, int ly0,
-                        int lw, int lh);
+    class SmallPicture;
     bool gridAligned(const DisplayObject& object, const Matrix& rel, const DisplayObject& top, int depth) const;
     bool blocksUniform(const PixelBox& box, int kx, int ky, int tx, int ty) const;
     // Writes the stage colour that render left pending, if it still is.
     void fillPending();
     // Before anything reads or draws on the target: the pending stage colour, or the
-    // pending enlarged frame, written.
+    // enlarged frame held back, written.
     void prepareTarget() {
         fillPending();
-        flush();
+        _kept.flush();
     }
     bool pushMask(const DisplayObject& mask);
     void popMask() { _masks.pop_back(); }
     void collectCoverage(const DisplayObject& object, const Matrix& toTarget);
     Matrix maskMatrix(const DisplayObject& mask) const;
 
+    // What the target holds of the frame render(stage) is drawing.
+    enum class Content {
+        // Nothing yet. The stage colour is written only when something needs it: a frame
+        // that is one enlarged subtree over the whole target writes every pixel anyway.
+        FILL_PENDING,
+        STAGE_COLOUR,    // the stage colour alone
+        WHOLE_ENLARGED,  // one enlarged subtree over the whole target, nothing else
+        DRAWN,           // anything else (and whatever renderTree or drawBitmapTo draw on)
+    };
+
     RenderTarget _target;
     const DisplayObject* _root = nullptr;
     Matrix _rootMatrix;
-    double _rootAlpha = 1.0;
     std::vector<MaskLayer> _masks;                       // the bottom entry is the clip
     std::vector<std::vector<uint8_t>> _coverageBuffers;  // one per mask depth, reused
     std::vector<int> _cols, _rows;                       // reused per draw
     std::vector<uint32_t> _small;                        // the enlarged path's picture
-    std::vector<MaskLayer> _savedMasks;
+    std::vector<MaskLayer> _savedMasks;                  // the frame's, while drawing a small picture
     bool _mayEnlarge = true;
     int _enlargedCount = 0;
-    bool _enlarging = false;
-    bool _targetUniform = false;                         // only the stage colour so far
-    // render(stage) fills the target only when something needs it: a frame that is
-    // one enlarged subtree over the whole target writes every pixel anyway.
-    bool _fillPending = false;
+    bool _enlarging = false;  // drawing a small picture
+    Content _content = Content::DRAWN;
     uint32_t _fillColor = 0;
-    bool _onlyWholeEnlarged = false;  // nothing but one such subtree written so far
-    bool _wholeEnlarged = false;      // and that subtree was drawn
-    // The last frame, when it was one enlarged subtree covering the whole target:
-    // its pixels follow from these alone.
-    struct Placement {
-        const uint32_t* pixels = nullptr;
-        int width = 0, height = 0, stride = 0;
-        int kx = 0, ky = 0, tx = 0, ty = 0, lx0 = 0, ly0 = 0, lw = 0, lh = 0;
-        bool operator==(const Placement&) const = default;
-    };
-    struct WholeFrame {
-        bool valid = false;
-        Placement placement;
-        std::vector<uint32_t> small;
-    };
-    WholeFrame _lastFrame;  // valid: the target shows it
-    bool _deferred = false;
-    WholeFrame _pending;    // valid: a deferred frame not written yet
+    KeptFrame _kept;
     CoverageBuilder _builder;
 };
 

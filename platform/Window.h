@@ -46,9 +46,9 @@ public:
     // What is shown: attribute width x height, opaque, holding the last render. Whoever
     // asks for it may write to it, so the next render draws the whole frame again.
     BitmapData& frameBuffer();
-    // Draws the stage into the frame buffer. An unchanged still frame is not written
-    // again while the buffer still holds it (see Renderer::render). A frame that the
-    // renderer enlarges whole is written only when it is shown or asked for.
+    // Draws the stage into the frame buffer. While the buffer still holds the last
+    // render, a frame that the renderer enlarges whole rewrites only what changed (see
+    // Renderer::render); such a frame is written only when it is shown or asked for.
     void render();
     // Shows the frame. Without a screen nobody sees it: a frame not written yet stays
     // so (read_frame then reads the last one written).
