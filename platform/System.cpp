@@ -40,7 +40,7 @@ extern "C" void endWhileBoxShows(int) {
         char list[512];
         ssize_t n = read(fd, list, sizeof list - 1);
         close(fd);
-        pid_t child = 0;
+        pid_t child = 0;  // the list is "pid pid ... ", each followed by a space
         for (ssize_t i = 0; i < n; ++i) {
             if (list[i] >= '0' && list[i] <= '9') {
                 child = child * 10 + (list[i] - '0');
@@ -49,7 +49,7 @@ extern "C" void endWhileBoxShows(int) {
                 child = 0;
             }
         }
-        if (child > 0) kill(child, SIGKILL);
+        // A number the buffer cut off may be another process's: only whole ones count.
     }
     _exit(255);  // exit code -1
 }
