@@ -7,7 +7,9 @@
 
 Instructions::Instructions() {
     const char* device = Main::instance()->lastInputMethod == InputMode::GAMEPAD ? "gp" : "kb";
-    anim = lumora::Lumora::fromBytes(*requireBytes(std::string(PREFIX) + device + SUFFIX));
+    const std::string path = std::string(PREFIX) + device + SUFFIX;
+    auto bytes = requireBytes(path);
+    anim = readAsset(path, [&] { return lumora::Lumora::fromBytes(*bytes); });
     anim->play(std::nullopt, 1, [this, alive = std::weak_ptr<char>(_alive)] {
         if (alive.lock()) proceed();
     });

@@ -1,6 +1,7 @@
 // Where the asset manifest lies, and which libraries the preloader loads: the default
 // library "default" from rootPath + "manifest/default.json" (rootPath "./" unless the
-// start-up configuration gives one).
+// start-up configuration gives one). The platform reads a relative root from the
+// executable's folder (platform/Assets.h), so "./" is the folder the game lies in.
 #pragma once
 
 #include <map>

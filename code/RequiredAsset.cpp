@@ -16,7 +16,10 @@ std::shared_ptr<const std::vector<uint8_t>> requireBytes(const std::string& path
 }
 
 std::shared_ptr<platform::BitmapData> requireBitmapData(const std::string& path) {
-    auto picture = platform::Assets::getBitmapData(path, true);
-    if (!picture) throw MissingAsset(path);
+    std::string why;
+    auto picture = platform::Assets::getBitmapData(path, true, &why);
+    if (picture) return picture;
+    if (!platform::Assets::exists(path)) throw MissingAsset(path);
+    throw DamagedAsset(path, why);
     return picture;
 }

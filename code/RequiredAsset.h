@@ -1,6 +1,6 @@
 // Lookups of assets that a screen cannot do without. The platform gives none for a
 // missing asset; these throw instead, with an error that names the path, so a missing
-// file ends the game with a clear message rather than a crash.
+// or damaged file ends the game with a clear message rather than a crash.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,29 @@ class MissingAsset : public std::runtime_error {
 public:
     explicit MissingAsset(const std::string& path) : std::runtime_error("Missing asset \"" + path + "\"") {}
 };
+
+// The file is there but its reader refused it; the text names the path and the reader's reason.
+class DamagedAsset : public std::runtime_error {
+public:
+    DamagedAsset(const std::string& path, const std::string& reason)
+        : std::runtime_error("Damaged asset \"" + path + "\": " + reason) {}
+};
+
+// Runs read, which builds something from the asset at path; an error of the reader
+// (whatever its kind, with or without a text of its own) becomes a DamagedAsset.
+template <typename Read>
+auto readAsset(const std::string& path, Read&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const MissingAsset&) {
+        throw;
+    } catch (const DamagedAsset&) {
+        throw;
+    } catch (const std::exception& e) {
+        const std::string reason = e.what();
+        throw DamagedAsset(path, reason.empty() ? "the file cannot be read" : reason);
+    }
+}
 
 std::string requireText(const std::string& path);
 std::shared_ptr<const std::vector<uint8_t>> requireBytes(const std::string& path);

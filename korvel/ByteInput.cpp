@@ -3,6 +3,19 @@
 
 namespace korvel {
 
+namespace {
+
+// The reads below check first, so n and the bytes left are known when they fail.
+[[noreturn]] void endOfData(std::int64_t wanted, std::size_t left) {
+    throw EndOfData("the data ends: " + std::to_string(wanted) + " bytes wanted, " + std::to_string(left) + " left");
+}
+
+[[noreturn]] void negativeLength(std::int64_t n) {
+    throw OutOfBounds("a block of " + std::to_string(n) + " bytes was asked for");
+}
+
+}  // namespace
+
 Block::Block(Bytes bytes) : Block(std::make_shared<const Bytes>(std::move(bytes))) {}
 
 Block::Block(std::shared_ptr<const Bytes> buffer)
@@ -10,12 +23,14 @@ Block::Block(std::shared_ptr<const Bytes> buffer)
 
 Block::Block(std::shared_ptr<const Bytes> buffer, std::size_t offset, std::size_t length)
     : _buffer(std::move(buffer)), _offset(offset), _length(length) {
-    if (!_buffer || _offset > _buffer->size() || _length > _buffer->size() - _offset) throw OutOfBounds();
+    if (!_buffer || _offset > _buffer->size() || _length > _buffer->size() - _offset)
+        throw OutOfBounds("a block of " + std::to_string(_length) + " bytes at " + std::to_string(_offset) +
+                          " lies outside its buffer");
 }
 
 const std::uint8_t* ByteInput::take(std::int64_t n) {
-    if (n < 0) throw OutOfBounds();
-    if (static_cast<std::uint64_t>(n) > remaining()) throw EndOfData();
+    if (n < 0) negativeLength(n);
+    if (static_cast<std::uint64_t>(n) > remaining()) endOfData(n, remaining());
     const std::uint8_t* p = _block.data() + _position;
     _position += static_cast<std::size_t>(n);
     return p;
@@ -48,8 +63,8 @@ std::int32_t ByteInput::readInt32() {
 double ByteInput::readFixed() { return readInt32() / 65536.0; }
 
 Block ByteInput::readBlock(std::int64_t n) {
-    if (n < 0) throw OutOfBounds();
-    if (static_cast<std::uint64_t>(n) > remaining()) throw EndOfData();
+    if (n < 0) negativeLength(n);
+    if (static_cast<std::uint64_t>(n) > remaining()) endOfData(n, remaining());
     if (n == 0) return Block();
     const std::uint8_t* p = take(n);
     // A sub-range of the same buffer: no copy.

@@ -16,18 +16,44 @@ namespace korvel {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Errors of the byte input itself. They carry no text (what() is empty): the reader's
-// per-chunk guard lets them through and they end the reading of the whole file.
+// Errors of the byte input itself, apart from the reader's text errors (KorvelError):
+// the reader's per-chunk guard lets them through and they end the reading of the whole
+// file. Each carries a text that says what ran short; the levels of the reader put
+// where it happened in front of it (see located below).
 class InputError : public std::exception {
 public:
-    const char* what() const noexcept override { return ""; }
+    explicit InputError(std::string text) : _text(std::move(text)) {}
+    const char* what() const noexcept override { return _text.c_str(); }
+
+private:
+    std::string _text;
 };
 
 // A read ran past the end of the block.
-class EndOfData : public InputError {};
+class EndOfData : public InputError {
+public:
+    explicit EndOfData(std::string text = "the data ends before the value being read") : InputError(std::move(text)) {}
+};
 
 // A block of negative length was asked for.
-class OutOfBounds : public InputError {};
+class OutOfBounds : public InputError {
+public:
+    explicit OutOfBounds(std::string text = "a block of negative length was asked for")
+        : InputError(std::move(text)) {}
+};
+
+// Runs read; an input error that leaves it is thrown on as the same kind of error with
+// "where: " in front of its text.
+template <typename Read>
+auto located(const std::string& where, Read&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const EndOfData& e) {
+        throw EndOfData(where + ": " + e.what());
+    } catch (const OutOfBounds& e) {
+        throw OutOfBounds(where + ": " + e.what());
+    }
+}
 
 // An immutable run of bytes: a range of a shared buffer.
 class Block {

@@ -1,6 +1,7 @@
 // The chunk loop of one frame; see Frame.h.
 #include "korvel/Frame.h"
 
+#include <cstdio>
 #include <string>
 
 #include "korvel/KorvelError.h"
@@ -15,18 +16,31 @@ namespace korvel {
 using chunks::Chunk;
 using chunks::ChunkHeader;
 
+namespace {
+
+std::string typeCode(int type) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", unsigned(type) & 0xFFFFu);
+    return text;
+}
+
+}  // namespace
+
 Frame::Frame(FrameHeader frameHeader, Block body) : header(std::move(frameHeader)) {
     ByteInput in(std::move(body));
     std::shared_ptr<Chunk> previous;
     const std::int32_t count = header.chunkCount();
     for (std::int32_t i = 0; i < count; ++i) {
-        ChunkHeader chunkHeader(in.readBlock(ChunkHeader::BYTE_SIZE));
+        const std::string where = "chunk " + std::to_string(i + 1) + " of " + std::to_string(count);
+        ChunkHeader chunkHeader = located(where, [&] { return ChunkHeader(in.readBlock(ChunkHeader::BYTE_SIZE)); });
         std::shared_ptr<Chunk> record;
         try {
             // The body is cut out before the record reads it, so a record that fails or
             // stops short leaves the position of the next chunk where it belongs.
-            Block chunkBody = in.readBlock(std::int64_t(chunkHeader.size) - ChunkHeader::BYTE_SIZE);
-            record = Chunk::factory(chunkHeader, std::move(chunkBody));
+            located(where + " (type " + typeCode(chunkHeader.type) + ")", [&] {
+                Block chunkBody = in.readBlock(std::int64_t(chunkHeader.size) - ChunkHeader::BYTE_SIZE);
+                record = Chunk::factory(chunkHeader, std::move(chunkBody));
+            });
         } catch (const KorvelError& e) {
             trace("korvel/Frame.cpp", __LINE__, std::string("Error: ") + e.what());
             continue;

@@ -74,7 +74,7 @@ Bytes inflateZlib(std::span<const std::uint8_t> input, std::uint64_t maxOutput) 
             if (ret == Z_DATA_ERROR || ret == Z_NEED_DICT) damaged(zs);
             if (ret == Z_MEM_ERROR) throw std::bad_alloc();
             if (zs.avail_out == 0) throw KorvelError("Cel pixel data larger than its size");
-            if (zs.avail_in == 0) throw EndOfData();
+            if (zs.avail_in == 0) throw EndOfData("the compressed pixels end before their stream does");
             damaged(zs);
         }
         if (room == 0) {
@@ -91,7 +91,7 @@ Bytes inflateZlib(std::span<const std::uint8_t> input, std::uint64_t maxOutput) 
         if (ret == Z_MEM_ERROR) throw std::bad_alloc();
         if (zs.avail_out != 0) {
             // Room left but no end: the input ran out before the stream did.
-            if (zs.avail_in == 0) throw EndOfData();
+            if (zs.avail_in == 0) throw EndOfData("the compressed pixels end before their stream does");
             if (ret == Z_BUF_ERROR) damaged(zs);
         }
     }

@@ -1,7 +1,8 @@
 // A parsed sprite file in the Aseprite format: the file header and its frames.
 // Reading is all or nothing: any error that ends the reading drops the partial result
-// and reaches the caller (KorvelError with a text, or the byte input's EndOfData /
-// OutOfBounds without one). Nothing changes a Korvel after it has been returned.
+// and reaches the caller (KorvelError, or the byte input's EndOfData / OutOfBounds,
+// whose text says where in the file the data ran short: "frame 2 of 6: the data ends:
+// 16 bytes wanted, 11 left"). Nothing changes a Korvel after it has been returned.
 #pragma once
 
 #include <memory>

@@ -34,7 +34,10 @@ int checkedWidth(const Lumora& sprite, const korvel::chunks::CelChunk& chunk) {
     const size_t pixels = size_t(std::max(chunk.width, 0)) * size_t(std::max(chunk.height, 0));
     const size_t need = pixels * size_t(bytesPerPixel(sprite.get_korvel()->header->colorDepth));
     const size_t have = chunk.rawData ? chunk.rawData->size() : 0;
-    if (need > have) throw korvel::EndOfData();
+    if (need > have)
+        throw korvel::EndOfData("a cel of " + std::to_string(chunk.width) + " x " + std::to_string(chunk.height) +
+                                " pixels holds " + std::to_string(have) + " bytes, " + std::to_string(need) +
+                                " wanted");
     // With no bytes to read (an unknown colour depth) nothing else bounds the size.
     if (pixels > Lumora::MAX_PIXELS)
         throw std::length_error("Cel too large: " + std::to_string(chunk.width) + " x " + std::to_string(chunk.height));

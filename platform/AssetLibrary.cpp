@@ -272,23 +272,29 @@ std::shared_ptr<const std::vector<uint8_t>> AssetLibrary::getBytes(const std::st
     return item ? item->bytes : nullptr;
 }
 
-std::shared_ptr<BitmapData> AssetLibrary::getBitmapData(const std::string& path, bool useCache) {
+std::shared_ptr<BitmapData> AssetLibrary::getBitmapData(const std::string& path, bool useCache, std::string* error) {
     const Item* found = find(path);
-    if (!found) return nullptr;
+    if (!found) {
+        if (error) *error = _items.count(path) ? _items.at(path).error : "not in the manifest";
+        return nullptr;
+    }
     Item& item = _items.at(path);
     if (useCache && item.bitmap) return item.bitmap;
     if (useCache && item.imageFailed) {
         TRACE("Image asset \"" + path + "\" cannot be decoded: " + item.error);
+        if (error) *error = item.error;
         return nullptr;
     }
     std::string why;
     auto bitmap = decodePng(*item.bytes, &why);
     if (!bitmap) {
+        if (why.empty()) why = "not a readable PNG picture";
         if (useCache) {
             item.imageFailed = true;
             item.error = why;
         }
         TRACE("Image asset \"" + path + "\" cannot be decoded: " + why);
+        if (error) *error = why;
         return nullptr;
     }
     if (useCache) item.bitmap = bitmap;

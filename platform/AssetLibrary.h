@@ -72,8 +72,10 @@ public:
     // The same bytes object for every call.
     std::shared_ptr<const std::vector<uint8_t>> getBytes(const std::string& path) const;
     // With the cache the same bitmap every time; without it a new one each call (and
-    // the cache is left as it is). Null when missing or not a readable PNG.
-    std::shared_ptr<BitmapData> getBitmapData(const std::string& path, bool useCache = true);
+    // the cache is left as it is). Null when missing or not a readable PNG, with the
+    // reason in error when given.
+    std::shared_ptr<BitmapData> getBitmapData(const std::string& path, bool useCache = true,
+                                              std::string* error = nullptr);
     // Decoded once; without the cache a new Sound over the same samples. Null when
     // missing or not a readable Ogg Vorbis file. Waits for the background decoding
     // when it is decoding this sound right now.

@@ -1,10 +1,12 @@
 // The registered asset libraries and lookups by id; see Assets.h.
 #include "Assets.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "Log.h"
 #include "Preloader.h"
+#include "System.h"
 
 namespace platform {
 
@@ -54,6 +56,12 @@ std::map<std::string, std::string>& Assets::libraryPaths() {
     return paths;
 }
 
+std::string Assets::resolveManifestPath(const std::string& path) {
+    std::filesystem::path file(path);
+    if (file.is_absolute()) return path;
+    return (std::filesystem::path(System::executableFolder()) / file).lexically_normal().string();
+}
+
 std::shared_ptr<AssetLibrary> Assets::getLibrary(const std::string& name) {
     auto it = libraries().find(name);
     return it == libraries().end() ? nullptr : it->second;
@@ -74,7 +82,7 @@ std::shared_ptr<AssetLibrary> Assets::openLibrary(const std::string& name, std::
         if (error) *error = "No manifest is registered for the asset library \"" + name + "\"";
         return nullptr;
     }
-    return AssetLibrary::fromManifest(it->second, error);
+    return AssetLibrary::fromManifest(resolveManifestPath(it->second), error);
 }
 
 std::shared_ptr<AssetLibrary> Assets::loadLibrary(const std::string& name, const AssetLibrary::Progress& progress,
@@ -102,9 +110,10 @@ std::shared_ptr<const std::vector<uint8_t>> Assets::getBytes(const std::string& 
     return library ? library->getBytes(path) : nullptr;
 }
 
-std::shared_ptr<BitmapData> Assets::getBitmapData(const std::string& id, bool useCache) {
+std::shared_ptr<BitmapData> Assets::getBitmapData(const std::string& id, bool useCache, std::string* error) {
     auto [library, path] = resolve(id);
-    return library ? library->getBitmapData(path, useCache) : nullptr;
+    if (!library && error) *error = "no asset library for it";
+    return library ? library->getBitmapData(path, useCache, error) : nullptr;
 }
 
 std::shared_ptr<Sound> Assets::getSound(const std::string& id, bool useCache) {

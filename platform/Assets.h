@@ -5,6 +5,11 @@
 // Start-up: the manifest path of each library is registered in libraryPaths();
 // loadLibrary (or openLibrary, then AssetLibrary::loadNext frame by frame, then
 // registerLibrary) reads it; from then on getLibrary finds it.
+//
+// A relative manifest path is taken from the program's own folder, not from the
+// working directory: the root "./" is the folder that holds the executable, so the
+// game finds its assets however and from wherever it was started. An absolute path
+// is read as it stands.
 #pragma once
 
 #include <map>
@@ -23,6 +28,8 @@ public:
 
     // Library name → manifest path.
     static std::map<std::string, std::string>& libraryPaths();
+    // The file a manifest path names: relative paths from the executable's folder.
+    static std::string resolveManifestPath(const std::string& path);
 
     // A registered library, or null.
     static std::shared_ptr<AssetLibrary> getLibrary(const std::string& name);
@@ -40,7 +47,9 @@ public:
     static bool exists(const std::string& id);
     static std::optional<std::string> getText(const std::string& id);
     static std::shared_ptr<const std::vector<uint8_t>> getBytes(const std::string& id);
-    static std::shared_ptr<BitmapData> getBitmapData(const std::string& id, bool useCache = true);
+    // Null when missing or not a readable picture, with the reason in error when given.
+    static std::shared_ptr<BitmapData> getBitmapData(const std::string& id, bool useCache = true,
+                                                     std::string* error = nullptr);
     static std::shared_ptr<Sound> getSound(const std::string& id, bool useCache = true);
 };
 

@@ -2,10 +2,13 @@
 #include "System.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -23,6 +26,55 @@ namespace {
 std::vector<std::string> g_arguments;
 std::string g_entryName;
 std::function<void()> g_entry;
+
+// While the error box shows, SIGTERM and SIGINT end the process at once with -1: the
+// box is a courtesy to the user, not a hold on a process that was told to stop. The
+// box may be another process (the toolkit forks one for it, xmessage is one): the
+// children of the main thread go with it, so no box outlives the game.
+char g_childrenFile[64];  // /proc/self/task/<main thread>/children, made before the box shows
+
+extern "C" void endWhileBoxShows(int) {
+    // Only async-signal-safe calls here.
+    int fd = open(g_childrenFile, O_RDONLY);
+    if (fd >= 0) {
+        char list[512];
+        ssize_t n = read(fd, list, sizeof list - 1);
+        close(fd);
+        pid_t child = 0;  // the list is "pid pid ... ", each followed by a space
+        for (ssize_t i = 0; i < n; ++i) {
+            if (list[i] >= '0' && list[i] <= '9') {
+                child = child * 10 + (list[i] - '0');
+            } else {
+                if (child > 0) kill(child, SIGKILL);
+                child = 0;
+            }
+        }
+        // A number the buffer cut off may be another process's: only whole ones count.
+    }
+    _exit(255);  // exit code -1
+}
+
+class BoxSignals {
+public:
+    BoxSignals() {
+        std::snprintf(g_childrenFile, sizeof g_childrenFile, "/proc/self/task/%d/children", int(getpid()));
+        struct sigaction action {};
+        action.sa_handler = endWhileBoxShows;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &_term);
+        sigaction(SIGINT, &action, &_interrupt);
+    }
+    ~BoxSignals() {
+        sigaction(SIGTERM, &_term, nullptr);
+        sigaction(SIGINT, &_interrupt, nullptr);
+    }
+    BoxSignals(const BoxSignals&) = delete;
+    BoxSignals& operator=(const BoxSignals&) = delete;
+
+private:
+    struct sigaction _term {};
+    struct sigaction _interrupt {};
+};
 
 }  // namespace
 
@@ -91,6 +143,7 @@ void System::exit(int code) {
 }
 
 void System::showErrorBox(const std::string& caption, const std::string& text) {
+    BoxSignals signals;
     if (hasNative()) {
         native().message_box(caption.c_str(), text.c_str());
         return;
@@ -110,7 +163,8 @@ void System::showErrorBox(const std::string& caption, const std::string& text) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xmessage", nullptr, nullptr, argv, environ) == 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
 }
 

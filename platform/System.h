@@ -47,7 +47,8 @@ public:
     [[noreturn]] static void exit(int code);
 
     // Shows the fatal error box: through the module when it is installed, otherwise on
-    // standard error (and in an xmessage box when a display is there).
+    // standard error (and in an xmessage box when a display is there). While it shows,
+    // SIGTERM and SIGINT end the process at once with exit code -1.
     static void showErrorBox(const std::string& caption, const std::string& text);
 
     // Runs body; an exception that escapes it shows the box captioned "Error" with its

@@ -11,7 +11,8 @@ namespace {
 
 std::shared_ptr<lumora::Lumora> playerFor(const std::string& path) {
     if (auto it = AnimSprite::korvelCache.find(path); it != AnimSprite::korvelCache.end()) return it->second->spawn();
-    auto player = lumora::Lumora::fromBytes(*requireBytes(path), false);
+    auto bytes = requireBytes(path);
+    auto player = readAsset(path, [&] { return lumora::Lumora::fromBytes(*bytes, false); });
     AnimSprite::korvelCache.emplace(path, player);
     return player;
 }

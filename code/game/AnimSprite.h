@@ -16,8 +16,8 @@ namespace game {
 
 class AnimSprite : public GameSprite {
 public:
-    // Throws MissingAsset when the file is missing; a damaged file throws the
-    // reader's error.
+    // Throws MissingAsset when the file is missing, DamagedAsset (with the reader's
+    // reason) when it cannot be read.
     explicit AnimSprite(const std::string& path, double x = 0, double y = 0);
 
     // This sprite's own player; never none.

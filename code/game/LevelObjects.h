@@ -16,7 +16,7 @@ enum class LevelObjectKind { COIN, GHOST, GHOST_SPAWN };
 using LevelObjectFactory = std::function<std::shared_ptr<raycaster::Sprite>(LevelObjectKind)>;
 
 // The game's objects. A coin or ghost whose sprite file is missing throws MissingAsset
-// (a damaged one, the reader's error).
+// (a damaged one, DamagedAsset with the reader's reason).
 std::shared_ptr<raycaster::Sprite> makeLevelObject(LevelObjectKind kind);
 
 }  // namespace game

@@ -8,7 +8,10 @@ namespace menu {
 std::shared_ptr<lumora::Lumora> MenuItem::lib;
 
 MenuItem::MenuItem(const std::string& label, std::function<void()> action) : action(std::move(action)) {
-    if (!lib) lib = lumora::Lumora::fromBytes(*requireBytes(LABELS), false);
+    if (!lib) {
+        auto bytes = requireBytes(LABELS);
+        lib = readAsset(LABELS, [&] { return lumora::Lumora::fromBytes(*bytes, false); });
+    }
     sprite = lib->spawn(label, std::nullopt, std::nullopt, false);
 }
 

@@ -1,7 +1,9 @@
 // The module's system part: start-up of SDL, the last error text, the clock, the
 // audio device and the message box.
 #include "LimeInternal.h"
+#include "WrapText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,20 @@ void SDLCALL audioThunk(void*, Uint8* stream, int len) {
     } else {
         std::memset(stream, 0, size_t(len));
     }
+}
+
+// How many characters a line of the message box may hold: the box sizes itself to
+// its longest line, and should take at most about two thirds of the screen's width.
+// The toolkit's font is not known here; 9 pixels a character is wider than the
+// average of its 12-point font, so the box comes out narrower rather than wider.
+std::size_t messageColumns() {
+    constexpr int CHARACTER_PIXELS = 9;
+    constexpr int FALLBACK_COLUMNS = 80;
+    int display = 0;
+    if (SDL_Window* w = window()) display = std::max(SDL_GetWindowDisplayIndex(w), 0);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0) return FALLBACK_COLUMNS;
+    return std::size_t(std::max(bounds.w * 2 / 3 / CHARACTER_PIXELS, 20));
 }
 
 }  // namespace
@@ -160,7 +176,8 @@ void lime_message_box(const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", c, t);
     std::fflush(stderr);
     if (headless()) return;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c, t, window()) != 0) {
+    const std::string wrapped = wrapText(t, messageColumns());
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c, wrapped.c_str(), window()) != 0) {
         setSdlError("message box failed");
     }
 }

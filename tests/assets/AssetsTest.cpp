@@ -12,6 +12,7 @@
 #include "platform/Assets.h"
 #include "platform/Native.h"
 #include "platform/Png.h"
+#include "platform/System.h"
 #include "tests/support/Codecs.h"
 #include "tests/support/Sounds.h"
 #include "tests/support/TestFolder.h"
@@ -310,6 +311,31 @@ TEST_F(AssetsTest, ManifestOutsideAManifestFolderHasItsOwnFolderAsRoot) {
     auto lib = Assets::loadLibrary("extra");
     ASSERT_TRUE(lib);
     EXPECT_EQ(std::optional<std::string>(R"({"width": 3})"), Assets::getText("extra:assets/levels/level1.json"));
+}
+
+// A relative manifest path ("./manifest/default.json", the game's default) is read
+// from the executable's folder, whatever the working directory; an absolute path is
+// read as it stands.
+TEST_F(AssetsTest, RelativeManifestPathsAreReadFromTheExecutablesFolder) {
+    const fs::path beside = fs::path(platform::System::executableFolder()) /
+                            ("assets_test_root_" + std::to_string(::getpid()));
+    writeFile(beside / "manifest/default.json", std::string(R"({"name": "default", "assets": [
+        {"path": "assets/levels/level1.json", "type": "TEXT"}]})"));
+    writeFile(beside / "assets/levels/level1.json", std::string("beside the executable"));
+    const fs::path before = fs::current_path();
+    fs::current_path(_top);  // a folder with no manifest in reach
+    const std::string relative = "./" + beside.filename().string() + "/manifest/default.json";
+    EXPECT_EQ((beside / "manifest/default.json").string(), Assets::resolveManifestPath(relative));
+    Assets::libraryPaths()["extra"] = relative;
+    std::string error;
+    auto lib = Assets::loadLibrary("extra", {}, &error);
+    fs::current_path(before);
+    fs::remove_all(beside);
+    ASSERT_TRUE(lib) << error;
+    EXPECT_EQ(std::optional<std::string>("beside the executable"), Assets::getText("extra:assets/levels/level1.json"));
+
+    const std::string absolute = standardManifest();
+    EXPECT_EQ(absolute, Assets::resolveManifestPath(absolute));
 }
 
 }  // namespace

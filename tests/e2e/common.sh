@@ -4,11 +4,12 @@
 
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
 
-# Starts ./Quendrix in $game with the given options; sets $pid and $wid. Waits for the
-# window, then for a drawn frame (a screenshot that is not one colour).
+# Starts $game/Quendrix with the given options, from the folder $from when set (else
+# from $game); sets $pid and $wid. Waits for the window, then for a drawn frame (a
+# screenshot that is not one colour).
 start_game() {  # args: log file, options...
   local log=$1; shift
-  (cd "$game" && exec ./Quendrix "$@") >"$log" 2>&1 &
+  (cd "${from:-$game}" && exec "$game/Quendrix" "$@") >"$log" 2>&1 &
   pid=$!
   wid=""
   for _ in $(seq 1 200); do

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # End to end: the real Quendrix binary in a real X window (Xvfb). Checks the window
 # (320 x 320, titled "Quendrix"), that it shows the play screen drawn from the run
-# folder's assets, the --window-width option, a clean exit on SIGTERM, and the start-up
-# error without the native module. tests/e2e/play.sh plays the game itself.
-# Usage: e2e.sh <run folder>   (needs xvfb-run, xdotool, xwininfo, ImageMagick)
+# folder's assets, also when started from another folder (the repository's root, a
+# temporary folder), the --window-width option, a clean exit on SIGTERM, the start-up
+# error without the native module, and the error box of a damaged asset: its text
+# names the file, it fits the screen, and SIGTERM or SIGINT end the game while it
+# shows. tests/e2e/play.sh plays the game itself.
+# Usage: e2e.sh <run folder> [screenshot folder]   (needs xvfb-run, xdotool, xwininfo, ImageMagick)
 set -euo pipefail
 run=${1:?run folder}
+shots=${2:-}
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
@@ -29,6 +34,23 @@ set -e
 grep -q "Could not load module lime@lime_init__prime" "$work/nomodule.err" || fail "without the module: $(cat "$work/nomodule.err")"
 echo "e2e: no module: exit 255 and the error text"
 
+# The menu's sprite file cut in half: the error names the file and says what is wrong.
+cp -r "$game" "$work/cutsprite"
+labels=assets/ui/labels.aseprite
+head -c $(( $(stat -c %s "$game/$labels") / 2 )) "$game/$labels" >"$work/cutsprite/$labels"
+set +e
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$work/cutsprite/Quendrix" >/dev/null 2>"$work/cutsprite.err")
+code=$?
+set -e
+[ "$code" = 255 ] || fail "with a damaged sprite: exit code $code, want 255: $(cat "$work/cutsprite.err")"
+grep -q "^Error: Damaged asset \"$labels\": frame [0-9]* of [0-9]*: " "$work/cutsprite.err" ||
+  fail "with a damaged sprite: $(cat "$work/cutsprite.err")"
+echo "e2e: damaged sprite: exit 255 and $(grep '^Error: ' "$work/cutsprite.err")"
+# A menu level cut short: a long parse error for the box under Xvfb.
+cp -r "$game" "$work/brokenlevel"
+printf '%s' '{"width": 9, "height": 9, "tiles": [[{"floorTextureID": 0, "wallTextureID": ' \
+  >"$work/brokenlevel/assets/levels/menu.json"
+
 # 2. In a window under Xvfb.
 cat > "$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
@@ -38,6 +60,8 @@ export SDL_AUDIODRIVER=dummy
 # Under the sanitizer build: leaks of system libraries are not ours to fix.
 export LSAN_OPTIONS="suppressions=$supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 source "$(dirname "$supp")/common.sh"
+repo=$4; shots=$5
+keep() { [ -z "$shots" ] || cp "$1" "$shots/$2"; }  # args: screenshot, name
 
 start_game "$work/game.log"
 [ "$(size_of "$wid")" = 320x320 ] || fail "window is $(size_of "$wid"), want 320x320"
@@ -48,8 +72,57 @@ import -window "$wid" "$work/first.png"
 colours=$(convert "$work/first.png" -format "%k" info:)
 [ "$colours" -ge 8 ] || fail "the first screen shows $colours colours: no maze drawn"
 echo "e2e: the first screen shows the maze ($colours colours)"
+keep "$work/first.png" main-menu.png
 stop_game "$work/game.log"
 echo "e2e: SIGTERM ends the game with exit code 0"
+
+# The same main menu whatever folder the game is started from: it reads its assets
+# from its own folder.
+elsewhere=$(mktemp -d)
+for from in "$repo" "$elsewhere"; do
+  start_game "$work/from.log"
+  import -window "$wid" "$work/from.png"
+  colours=$(convert "$work/from.png" -format "%k" info:)
+  [ "$colours" -ge 8 ] || fail "started from $from the first screen shows $colours colours: $(cat "$work/from.log")"
+  keep "$work/from.png" "main-menu-from-$([ "$from" = "$repo" ] && echo repository || echo temporary-folder).png"
+  stop_game "$work/from.log"
+  echo "e2e: started from $from: the main menu ($colours colours)"
+done
+unset from
+rmdir "$elsewhere"
+
+# The error box of a damaged level: it fits the 1024-pixel screen, and SIGTERM or
+# SIGINT end the game with exit code -1 while it shows.
+# The toolkit's box has a name that xdotool's search does not match; xwininfo lists it.
+error_box() { xwininfo -root -tree | awk '/^ *0x[0-9a-f]+ "Error":/ {print $1; exit}'; }
+for signal in TERM INT; do
+  (cd "$work" && exec "$work/brokenlevel/Quendrix") >"$work/box.log" 2>&1 &
+  pid=$!
+  box=""
+  for _ in $(seq 1 200); do
+    box=$(error_box)
+    [ -n "$box" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the game ended without an error box: $(cat "$work/box.log")"
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no error box: $(cat "$work/box.log")"
+  grep -q '^Error: Level "assets/levels/menu.json" is not JSON: ' "$work/box.log" || fail "box text: $(cat "$work/box.log")"
+  width=$(xwininfo -id "$box" | awk '/Width:/ {print $2}')
+  [ "$width" -le 1024 ] || fail "the error box is $width pixels wide, the screen 1024"
+  sleep 0.3  # drawn
+  import -window root "$work/box.png"
+  keep "$work/box.png" error-box.png
+  kill -"$signal" "$pid"
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "SIG$signal did not end the game while the box showed"; fi
+  code=0
+  wait "$pid" || code=$?
+  [ "$code" = 255 ] || fail "SIG$signal while the box showed: exit code $code, want 255"
+  # The box (a process of its own) goes with the game.
+  for _ in $(seq 1 30); do [ -z "$(error_box)" ] && break; sleep 0.1; done
+  [ -z "$(error_box)" ] || fail "the error box outlived the game after SIG$signal"
+  echo "e2e: error box $width pixels wide; SIG$signal ends the game and its box, exit code 255"
+done
 
 start_game "$work/wide.log" --window-width=640
 [ "$(size_of "$wid")" = 640x320 ] || fail "with --window-width=640 the window is $(size_of "$wid")"
@@ -57,5 +130,7 @@ echo "e2e: --window-width=640 gives 640x320"
 stop_game "$work/wide.log"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$(cd "$(dirname "$0")" && pwd)/lsan.supp"
+[ -z "$shots" ] || mkdir -p "$shots"
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$(cd "$(dirname "$0")" && pwd)/lsan.supp" \
+  "$repo" "$shots"
 echo "e2e: 1 passed, 0 failed"

@@ -28,10 +28,10 @@ Result readFile(const Bytes& bytes) {
         return {Outcome::Read, "", Korvel::fromBytes(std::span<const std::uint8_t>(bytes))};
     } catch (const KorvelError& e) {
         return {Outcome::TextError, e.what(), nullptr};
-    } catch (const EndOfData&) {
-        return {Outcome::EndOfData, "", nullptr};
-    } catch (const OutOfBounds&) {
-        return {Outcome::OutOfBounds, "", nullptr};
+    } catch (const EndOfData& e) {
+        return {Outcome::EndOfData, e.what(), nullptr};
+    } catch (const OutOfBounds& e) {
+        return {Outcome::OutOfBounds, e.what(), nullptr};
     }
 }
 
@@ -68,7 +68,7 @@ struct FileCase {
     const char* name;
     Bytes bytes;
     Outcome outcome;
-    std::string text;                    // for a text error
+    std::string text;                    // a text error's text; the start of an input error's
     std::vector<std::size_t> chunkCounts; // per frame, when read
 };
 
@@ -84,8 +84,10 @@ TEST(KorvelContainer, ReadsOrRefusesWholeFiles) {
         {"bytes after the last frame ignored", withTrailing(twoFrames, 64), Outcome::Read, "", {1, 0}},
         {"fileSize other than the real length accepted", setI32(twoFrames, 0, 99999), Outcome::Read, "", {1, 0}},
         {"three frames declared over data for two",
-         [&] { Bytes b = twoFrames; b[6] = 3; return b; }(), Outcome::EndOfData, "", {}},
-        {"header shorter than 128 bytes", truncated(twoFrames, 100), Outcome::EndOfData, "", {}},
+         [&] { Bytes b = twoFrames; b[6] = 3; return b; }(), Outcome::EndOfData,
+         "frame 3 of 3: the data ends: 16 bytes wanted, 0 left", {}},
+        {"header shorter than 128 bytes", truncated(twoFrames, 100), Outcome::EndOfData,
+         "the file header: the data ends: 128 bytes wanted, 100 left", {}},
         {"wrong file magic", spriteFile({frame({})}, {.magic = 0xA5E1}), Outcome::TextError,
          "Invalid magic number (should be 0xA5E0)", {}},
         {"DWORDs 0 and 7", spriteFile({frame({})}, {.word24 = 7}), Outcome::TextError,
@@ -94,14 +96,21 @@ TEST(KorvelContainer, ReadsOrRefusesWholeFiles) {
          "DWORDs at 20 and 24 should be zero", {}},
         {"wrong frame magic", [&] { Bytes b = twoFrames; b[frameAt + 4] = 0xFB; return b; }(), Outcome::TextError,
          "Invalid frame header magic number (should be 0xF1FA)", {}},
-        {"frame size 16 with one chunk", frameSize16, Outcome::EndOfData, "", {}},
-        {"frame size below 16", setI32(twoFrames, frameAt, 8), Outcome::OutOfBounds, "", {}},
-        {"frame size far beyond the data", setI32(twoFrames, frameAt, 0x7FFFFFFF), Outcome::EndOfData, "", {}},
-        {"frame size at the lowest 32-bit value", setI32(twoFrames, frameAt, INT32_MIN), Outcome::OutOfBounds, "", {}},
-        {"chunk size below 6", setI32(twoFrames, frameAt + 16, 3), Outcome::OutOfBounds, "", {}},
-        {"chunk size beyond its frame", setI32(twoFrames, frameAt + 16, 0x7FFFFFFF), Outcome::EndOfData, "", {}},
+        {"frame size 16 with one chunk", frameSize16, Outcome::EndOfData,
+         "frame 1 of 1: chunk 1 of 1: the data ends: 6 bytes wanted, 0 left", {}},
+        {"frame size below 16", setI32(twoFrames, frameAt, 8), Outcome::OutOfBounds,
+         "frame 1 of 2: a block of -8 bytes was asked for", {}},
+        {"frame size far beyond the data", setI32(twoFrames, frameAt, 0x7FFFFFFF), Outcome::EndOfData,
+         "frame 1 of 2: the data ends: 2147483631 bytes wanted, ", {}},
+        {"frame size at the lowest 32-bit value", setI32(twoFrames, frameAt, INT32_MIN), Outcome::OutOfBounds,
+         "frame 1 of 2: a block of -2147483664 bytes was asked for", {}},
+        {"chunk size below 6", setI32(twoFrames, frameAt + 16, 3), Outcome::OutOfBounds,
+         "frame 1 of 2: chunk 1 of 1 (type 0x2004): a block of -3 bytes was asked for", {}},
+        {"chunk size beyond its frame", setI32(twoFrames, frameAt + 16, 0x7FFFFFFF), Outcome::EndOfData,
+         "frame 1 of 2: chunk 1 of 1 (type 0x2004): the data ends: 2147483641 bytes wanted, ", {}},
         {"chunk header cut by the frame's end",
-         spriteFile({W().i32(16 + 3).u16(0xF1FA).u16(1).u16(100).fill(2).i32(1).fill(3)}), Outcome::EndOfData, "", {}},
+         spriteFile({W().i32(16 + 3).u16(0xF1FA).u16(1).u16(100).fill(2).i32(1).fill(3)}), Outcome::EndOfData,
+         "frame 1 of 1: chunk 1 of 1: the data ends: 6 bytes wanted, 3 left", {}},
         {"numChunks 0 uses oldNumChunks", spriteFile({frame({LAYER, USER, USER, LAYER, USER}, 0, 5)}), Outcome::Read,
          "", {5}},
         {"both counts 0 read no chunk", spriteFile({frame({LAYER, USER}, 0, 0)}), Outcome::Read, "", {0}},
@@ -114,6 +123,9 @@ TEST(KorvelContainer, ReadsOrRefusesWholeFiles) {
         ASSERT_EQ(outcomeName(c.outcome), std::string(outcomeName(r.outcome))) << c.name << " " << r.text;
         if (c.outcome == Outcome::TextError) {
             EXPECT_EQ(c.text, r.text) << c.name;
+        } else if (c.outcome != Outcome::Read) {
+            // An input error says where in the file it ran short and why.
+            EXPECT_EQ(c.text, r.text.substr(0, c.text.size())) << c.name;
         }
         if (c.outcome != Outcome::Read) continue;
         ASSERT_EQ(c.chunkCounts.size(), r.korvel->frames.size()) << c.name;
@@ -124,9 +136,9 @@ TEST(KorvelContainer, ReadsOrRefusesWholeFiles) {
     }
 }
 
-TEST(KorvelContainer, TextlessErrorsCarryNoText) {
-    EXPECT_STREQ("", EndOfData().what());
-    EXPECT_STREQ("", OutOfBounds().what());
+TEST(KorvelContainer, InputErrorsCarryAText) {
+    EXPECT_STRNE("", EndOfData().what());
+    EXPECT_STRNE("", OutOfBounds().what());
 }
 
 TEST(KorvelContainer, InputIsLeftBehindTheLastFrame) {

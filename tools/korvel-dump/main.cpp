@@ -245,11 +245,11 @@ int main(int argc, char** argv) {
     try {
         auto korvel = Korvel::fromBytes(std::shared_ptr<const Bytes>(std::move(bytes)));
         std::cout << json::serialize(dump(*korvel)) << '\n';
-    } catch (const EndOfData&) {
-        std::fprintf(stderr, "korvel-dump: %s: end of data\n", argv[1]);
+    } catch (const EndOfData& e) {
+        std::fprintf(stderr, "korvel-dump: %s: end of data: %s\n", argv[1], e.what());
         return 1;
-    } catch (const OutOfBounds&) {
-        std::fprintf(stderr, "korvel-dump: %s: out of bounds\n", argv[1]);
+    } catch (const OutOfBounds& e) {
+        std::fprintf(stderr, "korvel-dump: %s: out of bounds: %s\n", argv[1], e.what());
         return 1;
     } catch (const KorvelError& e) {
         std::fprintf(stderr, "korvel-dump: %s: %s\n", argv[1], e.what());
