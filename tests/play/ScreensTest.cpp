@@ -192,10 +192,11 @@ TEST_F(Screens, ConfirmingKeysAndAnyButtonLeaveTheEndScreens) {
         if (c.died) screen = std::make_shared<Died>();
         else screen = std::make_shared<Survived>();
         root->setState(screen);
-        frame(500);  // during the fade
+        // During the fade, and while the died sound plays, however long it is.
+        frame(std::min(500u, uint32_t(lengthOf(Died::SOUND) / 2)));
         std::shared_ptr<platform::SoundChannel> sound;
         if (c.died) {
-            auto& channels = screen->playingSounds["assets/sound/died.ogg"];
+            auto& channels = screen->playingSounds[Died::SOUND];
             ASSERT_EQ(1u, channels.size()) << c.name;
             sound = channels.front();
             EXPECT_TRUE(sound->playing()) << c.name;
