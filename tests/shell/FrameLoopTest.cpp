@@ -3,7 +3,7 @@
 // same frame, two frame events in one millisecond give dt 0, a still frame drawn on
 // through the frame buffer is drawn again; and the start-up's own steps (scale 10,
 // the root inside the stage's first container).
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <cstdlib>
 #include <iterator>

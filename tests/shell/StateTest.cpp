@@ -2,7 +2,7 @@
 // survive a screen change, every gamepad is routed, the stick threshold, and sounds
 // paused on leaving play on as the same channels from where they were, and their tweens
 // wait with them.
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <filesystem>
 #include <fstream>
