@@ -20,10 +20,9 @@
 #include "code/game/mobs/Ghost.h"
 #include "code/game/mobs/states/GhostChase.h"
 #include "platform/Assets.h"
-#include "platform/Native.h"
-#include "platform/native/codecs/LimeCodecs.h"
-#include "tests/play/PlainSearch.h"
-#include "tests/support/FakeNative.h"
+#include "tests/game/PlainSearch.h"
+#include "tests/support/Codecs.h"
+#include "tests/support/RunningGame.h"
 
 namespace {
 
@@ -150,13 +149,9 @@ void search() {
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
-    fake::install();
-    LimeApi api = platform::native();
-    lime_codecs_fill(&api);
-    platform::installNative(api);
-    platform::Assets::libraryPaths()[platform::Assets::DEFAULT_LIBRARY] = std::string(QX_RUNTIME_DIR) + "/manifest/default.json";
+    fake::installWithCodecs();
     std::string error;
-    if (!platform::Assets::loadLibrary(platform::Assets::DEFAULT_LIBRARY, {}, &error)) {
+    if (!support::loadGameAssets(&error)) {
         std::fprintf(stderr, "game_bench: no assets (%s): build first\n", error.c_str());
         return 1;
     }

@@ -1,8 +1,21 @@
-# Shared by the end-to-end scripts, sourced inside xvfb-run: starting and stopping the
-# real game in its window, screenshots and their pixels. Needs $game (a run folder
-# copy) and $work (a scratch folder).
+# Shared by the end-to-end scripts, sourced by each script and again inside xvfb-run:
+# the copy of the run folder, starting and stopping the real game in its window,
+# waiting for what the screen shows, screenshots and their pixels, the menus' labels.
+# Needs $game (a run folder copy) and $work (a scratch folder); wait_for also needs a
+# snap function (a screenshot into $work/now.png, and whatever the script reads of it).
 
 fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
+
+# A copy of the run folder with what the game reads: the executable, the native
+# module, the assets and the manifest.
+copy_run_folder() {  # args: run folder, copy
+  local run=$1 copy=$2
+  [ -f "$run/manifest/default.json" ] || fail "no $run/manifest/default.json: build the assets first"
+  mkdir -p "$copy/manifest"
+  cp "$run/Quendrix" "$run/liblime.so" "$copy/"
+  cp -r "$run/assets" "$copy/"
+  cp "$run/manifest/default.json" "$copy/manifest/"
+}
 
 # Starts $game/Quendrix with the given options, from the folder $from when set (else
 # from $game); sets $pid and $wid. Waits for the window, then for a drawn frame (a
@@ -43,3 +56,27 @@ logical_txt() { awk -F'[ ,:()]+' 'NR > 1 { print $1, $2, $3, $4, $5 }'; }
 logical() { convert "$1" -scale 32x32! -depth 8 txt:- | logical_txt; }  # args: file
 # A screenshot into file, and its logical picture on standard output.
 shot_logical() { import -window "$wid" "$1" && logical "$1"; }  # args: file
+
+# Takes screenshots (snap) until the test command holds, at most the given seconds; the
+# game must run meanwhile.
+wait_for() {  # args: seconds, what, test...
+  local seconds=$1 what=$2; shift 2
+  local end=$(( $(date +%s) + seconds ))
+  while :; do
+    [ -z "${pid:-}" ] || kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
+    snap
+    "$@" && return 0
+    [ "$(date +%s)" -lt "$end" ] || fail "no $what within $seconds s"
+    sleep 0.1
+  done
+}
+
+# Whether window row y of a screenshot (the middle of logical row y / 10) holds
+# colour #RRGGBB.
+row_has() { convert "$1" -crop "320x1+0+$2" +repage -unique-colors txt:- | grep -qi "$3"; }  # args: file, y, colour
+# Whether a screenshot shows a menu of two labels (the main menu, the pause menu) with
+# the item at logical row 10 or 16 selected: that label white, the other grey.
+menu_shows() {  # args: the selected item's logical row (10 or 16), file ($work/now.png)
+  local file=${2:-$work/now.png} mine=$(( $1 * 10 + 5 )) other=$(( $1 == 10 ? 165 : 105 ))
+  row_has "$file" "$mine" '#FFFFFF' && row_has "$file" "$other" '#666666' && ! row_has "$file" "$other" '#FFFFFF'
+}

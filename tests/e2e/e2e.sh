@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # End to end: the real Quendrix binary in a real X window (Xvfb). Checks the window
-# (320 x 320, titled "Quendrix"), that it shows the play screen drawn from the run
-# folder's assets, also when started from another folder (the repository's root, a
-# temporary folder), the --window-width option, a clean exit on SIGTERM, the start-up
-# error without the native module, and the error box of a damaged asset: its text
-# names the file, it fits the screen, and SIGTERM or SIGINT end the game while it
-# shows. tests/e2e/play.sh plays the game itself.
+# (320 x 320, titled "Quendrix"), that its first screen is the main menu drawn from the
+# run folder's assets (its two labels at their rows, "start" selected, the maze behind
+# them), also when started from another folder (the repository's root, a temporary
+# folder), the --window-width option, a clean exit on SIGTERM, the start-up error
+# without the native module, and the error box of a damaged asset: its text names the
+# file, it fits the screen, and SIGTERM or SIGINT end the game while it shows.
+# tests/e2e/play.sh and flows.sh play the game itself and check the play screen.
 # Usage: e2e.sh <run folder> [screenshot folder]   (needs xvfb-run, xdotool, xwininfo, ImageMagick)
 set -euo pipefail
 run=${1:?run folder}
@@ -13,15 +14,11 @@ shots=${2:-}
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "e2e: FAIL: $*" >&2; exit 1; }
+source "$repo/tests/e2e/common.sh"
 
 # A copy of the run folder with its assets (the first screen needs them).
-[ -f "$run/manifest/default.json" ] || fail "no $run/manifest/default.json: build the assets first"
 game="$work/game"
-mkdir -p "$game/manifest"
-cp "$run/Quendrix" "$run/liblime.so" "$game/"
-cp -r "$run/assets" "$game/"
-cp "$run/manifest/default.json" "$game/manifest/"
+copy_run_folder "$run" "$game"
 
 # 1. Without the module: error text on stderr (no display), exit code -1.
 mkdir "$work/nomodule"
@@ -62,17 +59,22 @@ export LSAN_OPTIONS="suppressions=$supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 source "$(dirname "$supp")/common.sh"
 repo=$4; shots=$5
 keep() { [ -z "$shots" ] || cp "$1" "$shots/$2"; }  # args: screenshot, name
+snap() { shot "$work/now.png"; }
+# The main menu: "start" (row 10) white and "quit" (row 16) grey, and the maze walking
+# behind them, not a blank picture with labels.
+main_menu() {
+  menu_shows 10 "$work/now.png" && [ "$(convert "$work/now.png" -format "%k" info:)" -ge 8 ]
+}
 
 start_game "$work/game.log"
 [ "$(size_of "$wid")" = 320x320 ] || fail "window is $(size_of "$wid"), want 320x320"
 echo "e2e: window 320x320 titled Quendrix"
 
-# The play screen: the maze in the picture, not a blank window.
-import -window "$wid" "$work/first.png"
-colours=$(convert "$work/first.png" -format "%k" info:)
-[ "$colours" -ge 8 ] || fail "the first screen shows $colours colours: no maze drawn"
-echo "e2e: the first screen shows the maze ($colours colours)"
-keep "$work/first.png" main-menu.png
+# The first screen is the main menu.
+wait_for 10 "main menu with start selected and the maze behind it" main_menu
+colours=$(convert "$work/now.png" -format "%k" info:)
+echo "e2e: the first screen is the main menu, start selected, the maze behind ($colours colours)"
+keep "$work/now.png" main-menu.png
 stop_game "$work/game.log"
 echo "e2e: SIGTERM ends the game with exit code 0"
 
@@ -81,12 +83,10 @@ echo "e2e: SIGTERM ends the game with exit code 0"
 elsewhere=$(mktemp -d)
 for from in "$repo" "$elsewhere"; do
   start_game "$work/from.log"
-  import -window "$wid" "$work/from.png"
-  colours=$(convert "$work/from.png" -format "%k" info:)
-  [ "$colours" -ge 8 ] || fail "started from $from the first screen shows $colours colours: $(cat "$work/from.log")"
-  keep "$work/from.png" "main-menu-from-$([ "$from" = "$repo" ] && echo repository || echo temporary-folder).png"
+  wait_for 10 "main menu started from $from" main_menu
+  keep "$work/now.png" "main-menu-from-$([ "$from" = "$repo" ] && echo repository || echo temporary-folder).png"
   stop_game "$work/from.log"
-  echo "e2e: started from $from: the main menu ($colours colours)"
+  echo "e2e: started from $from: the main menu"
 done
 unset from
 rmdir "$elsewhere"

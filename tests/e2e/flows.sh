@@ -23,17 +23,15 @@ set -euo pipefail
 run=${1:?run folder}
 pictures=${2:?e2e_pictures}
 shots=${3:?screenshot folder}
-[ -f "$run/manifest/default.json" ] || { echo "flows: FAIL: no $run/manifest/default.json: build the assets" >&2; exit 1; }
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$shots"
 mkdir -p "$shots"
 
 game="$work/game"
-mkdir -p "$game/manifest"
-cp "$run/Quendrix" "$run/liblime.so" "$game/"
-cp -r "$run/assets" "$game/"
-cp "$run/manifest/default.json" "$game/manifest/"
+copy_run_folder "$run" "$game"
 # The corridor, cells 1 to 9 of row 1: the coin in cell 2, the player in cell 4
 # facing +x, a ghost spawn point in cell 8. From cell 4 the spawn point's path is four
 # cells long; one step into cell 5 makes it three, which raises the ghost.
@@ -62,38 +60,24 @@ source "$here/common.sh"
 export SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
+# A failure keeps the last screenshot.
+fail() {
+  [ -f "$work/now.png" ] && cp "$work/now.png" "$shots/failed.png"
+  echo "flows: FAIL: $* (the screen is in failed.png)" >&2
+  exit 1
+}
 key() { xdotool key --delay 60 "$@"; }
 snap() { shot "$work/now.png"; }
 keep() { cp "$work/now.png" "$shots/$1.png"; echo "flows: $1"; }
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
-# Whether window row y (the middle of logical row y / 10) holds colour #RRGGBB.
-row_has() { convert "$work/now.png" -crop "320x1+0+$1" +repage -unique-colors txt:- | grep -qi "$2"; }
-menu_shows() {  # args: the selected item's logical row (10 or 16)
-  local mine=$(( $1 * 10 + 5 )) other=$(( $1 == 10 ? 165 : 105 ))
-  row_has "$mine" '#FFFFFF' && row_has "$other" '#666666' && ! row_has "$other" '#FFFFFF'
-}
 is_instructions() {  # args: kb or gp
   for f in "$refs/instructions_$1"-*.png; do same "$work/now.png" "$f" && return 0; done
   return 1
 }
 is_play() {
-  ! row_has 105 '#FFFFFF' && ! row_has 165 '#FFFFFF' && ! is_instructions kb && ! is_instructions gp &&
+  ! row_has "$work/now.png" 105 '#FFFFFF' && ! row_has "$work/now.png" 165 '#FFFFFF' && ! is_instructions kb && ! is_instructions gp &&
     ! same "$work/now.png" "$refs/died.png" && ! same "$work/now.png" "$refs/survived.png" &&
     [ "$(convert "$work/now.png" -format %k info:)" -ge 8 ]
-}
-wait_for() {  # args: seconds, what, test...
-  local seconds=$1 what=$2; shift 2
-  local end=$(( $(date +%s) + seconds ))
-  while :; do
-    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what"
-    snap
-    "$@" && return 0
-    if [ "$(date +%s)" -ge "$end" ]; then
-      cp "$work/now.png" "$shots/failed.png"
-      fail "no $what within $seconds s (the screen is in failed.png)"
-    fi
-    sleep 0.1
-  done
 }
 wait_exit() {  # args: log file
   for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -153,6 +137,5 @@ pad "button 0 1" "button 0 0"
 wait_exit "$work/pad.log"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$refs" "$shots" \
-  "$(cd "$(dirname "$0")" && pwd)"
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$refs" "$shots" "$here"
 echo "flows: both flows passed; screenshots in $shots"

@@ -16,12 +16,9 @@ shots=$(cd "$shots" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-[ -f "$run/manifest/default.json" ] || { echo "play: no assets in $run" >&2; exit 1; }
+source "$here/common.sh"
 game="$work/game"
-mkdir -p "$game/manifest"
-cp "$run/Quendrix" "$run/liblime.so" "$game/"
-cp -r "$run/assets" "$game/"
-cp "$run/manifest/default.json" "$game/manifest/"
+copy_run_folder "$run" "$game"
 rm -f "$shots"/play-*.png
 
 cat > "$work/inner.sh" <<'INNER'
@@ -51,16 +48,6 @@ ghostly() { awk '$3 > 170 && $4 > 150 && $5 > 190 { n++ } END { print n + 0 }' "
 died_match() { awk 'NR == FNR { want[$1 " " $2] = $3 " " $4 " " $5; next }
   { split(want[$1 " " $2], w, " "); if (($3 - w[1])^2 + ($4 - w[2])^2 + ($5 - w[3])^2 < 300) n++ }
   END { print n + 0 }' "$work/died.txt" "$work/now.txt"; }
-# Waits (taking screenshots) until the shell test in $1 holds, at most $2 seconds.
-wait_for() {  # args: test, seconds, what
-  local deadline=$(( $(date +%s%N) + ${2%.*} * 1000000000 ))
-  while :; do
-    snap
-    eval "$1" && return 0
-    [ "$(date +%s%N)" -lt "$deadline" ] || fail "$3 (after ${2} s)"
-    sleep 0.05
-  done
-}
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }  # args: key, seconds
 # Taps a key (an arrow: a few degrees; W: a short step) until the test holds.
 tap_until() {  # args: key, test, most taps, what, seconds a tap (0.04)
@@ -73,10 +60,11 @@ tap_until() {  # args: key, test, most taps, what, seconds a tap (0.04)
   fail "$4 (after $3 taps)"
 }
 # Holds a key until the test holds.
-hold_until() {  # args: key, test, seconds, what
-  xdotool keydown "$1"
-  wait_for "$2" "$3" "$4" || true
-  xdotool keyup "$1"
+hold_until() {  # args: key, seconds, what, test...
+  local key=$1; shift
+  xdotool keydown "$key"
+  wait_for "$@"
+  xdotool keyup "$key"
 }
 
 convert "$game/assets/ui/died.png" -scale 320x320! "$work/died.png"
@@ -120,7 +108,7 @@ play() {
   say "the play screen shows level 1, the meter empty"
 
   # The camera faces east. W into the wall (6, 18): the burial niche ahead comes nearer.
-  hold_until w '[ "$(differ "$work/start.txt" "$work/now.txt")" -ge 12 ]' 5 "W does not move the camera"
+  hold_until w 5 "camera moved by W" eval '[ "$(differ "$work/start.txt" "$work/now.txt")" -ge 12 ]'
   hold w 1.0
   snap; keep 02-wall
   # Sideways (A: to the left, north) up column 5 until the bricks (5, 14) stop the camera.
@@ -145,7 +133,7 @@ play() {
   cp "$work/now.txt" "$work/bomb.txt"
   say "a bomb burns before the bricks"
   # Gone off: neither its fuse flame nor the red ring of its last second shows.
-  wait_for '[ "$(burning)" -lt 3 ] && [ "$(ringed)" -lt 3 ]' 4 "the bomb does not go off"
+  wait_for 4 "bomb gone off" eval '[ "$(burning)" -lt 3 ] && [ "$(ringed)" -lt 3 ]'
   keep 05-blast
   sleep 0.6  # the smoke clears
   # Where the bricks were, the way north is open now.
@@ -155,7 +143,7 @@ play() {
   say "the blast broke the bricks"
 
   # Through the gap to the coin (5, 13).
-  hold_until w '[ "$(meter)" -ge 1 ]' 6 "no coin behind the bricks"
+  hold_until w 6 "coin behind the bricks" eval '[ "$(meter)" -ge 1 ]'
   keep 07-coin
   say "the coin behind the bricks: the meter shows $(meter)"
   # Up to the wall beyond it, back (S) into row 15, sideways (D) east along it past
@@ -165,7 +153,7 @@ play() {
   hold s 1.45
   hold d 1.5
   xdotool keydown a
-  hold_until s '[ "$(meter)" -ge 2 ]' 10 "no coin down column 7"
+  hold_until s 10 "coin down column 7" eval '[ "$(meter)" -ge 2 ]'
   xdotool keyup a
   keep 08-coin
   say "the coin down column 7: the meter shows $(meter)"
@@ -182,12 +170,12 @@ play() {
   keep 10-ghost
   say "a ghost rose ($(ghostly) ghostly pixels)"
   # Stand and wait to be caught.
-  wait_for '[ "$(died_match)" -ge 900 ]' 10 "no died screen"
+  wait_for 10 "died screen" eval '[ "$(died_match)" -ge 900 ]'
   keep 11-died
   say "caught: the died screen"
   # Space starts a new game: the maze again, the meter empty.
   xdotool key space
-  wait_for '[ "$(died_match)" -lt 500 ]' 5 "Space does not leave the died screen"
+  wait_for 5 "new game after Space on the died screen" eval '[ "$(died_match)" -lt 500 ]'
   keep 12-again
   [ "$(meter)" = 0 ] || fail "the new game's meter is not empty"
   say "Space: a new game"

@@ -2,7 +2,7 @@
 // arrows (wrapping), confirmed by Enter, Space, E and the pad's A; the stick's
 // accumulated steps; the labels painted white and grey, centred at rows 10 and 16,
 // and painted only when the selection changed.
-#include "MenuFixture.h"
+#include "tests/menu/MenuFixture.h"
 
 #include <vector>
 
@@ -46,10 +46,6 @@ protected:
         auto m = std::make_shared<LoggingMenu>(labels, &log);
         root->setState(m);
         return m;
-    }
-    void connectPad() {
-        fake::events.push_back(fake::event(LIME_EVENT_PAD_CONNECT, 1, 0, 0, "Pad"));
-        frame();
     }
     std::vector<std::string> log;
 };

@@ -1,6 +1,7 @@
 // Damaged asset files end the game with an error box that names the file and says
 // what is wrong with it: a sprite, a level and a picture, each cut in half, empty and
 // replaced by garbage, read from a library of their own beside the game's.
+// Missing assets are errors that name them.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -106,6 +107,22 @@ TEST_F(DamagedAssets, ASpriteCutShortSaysWhereTheFileEnds) {
         const std::string text = e.what();
         EXPECT_EQ(text.rfind(std::string("Damaged asset \"") + mobs::Ghost::PATH + "\": frame ", 0), 0u) << text;
         EXPECT_NE(text.find("the data ends: "), std::string::npos) << text;
+    }
+}
+
+TEST_F(DamagedAssets, MissingAssetsAreErrorsNamingThem) {
+    try {
+        Game missing(std::string("assets/levels/nowhere.json"));
+        ADD_FAILURE() << "no error";
+    } catch (const MissingAsset& e) {
+        EXPECT_NE(std::string(e.what()).find("assets/levels/nowhere.json"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Game::current, nullptr) << "a screen that failed to be made is not current";
+    try {
+        AnimSprite sprite("assets/sprites/nothing.aseprite");
+        ADD_FAILURE() << "no error";
+    } catch (const MissingAsset& e) {
+        EXPECT_NE(std::string(e.what()).find("assets/sprites/nothing.aseprite"), std::string::npos) << e.what();
     }
 }
 

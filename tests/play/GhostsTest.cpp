@@ -1,9 +1,11 @@
 // Ghost spawn points (when a ghost rises, the voices while none may) and the chase
-// (catching, stepping, giving up, the chain of voices).
+// (catching, stepping, giving up, the chain of voices); a player outside the grid has
+// no way to it, and spawn points and ghosts far outside it play on.
 #include "code/Died.h"
 #include "code/game/mobs/Ghost.h"
 #include "code/game/mobs/states/GhostChase.h"
 #include "code/game/obj/GhostSpawn.h"
+#include "platform/Keyboard.h"
 #include "platform/Lib.h"
 #include "tests/play/PlayFixture.h"
 
@@ -112,7 +114,7 @@ TEST_F(Ghosts, WhileTheGateIsShutASpawnPointVoicesOnlyOnceRenderedAndInRange) {
     EXPECT_LT(spawn->soundTime, 15.0);
     EXPECT_EQ(sounds[0].channel->soundTransform().volume, 0.9);
 
-    frames(200);  // the voice (3 s at most) ends
+    frames(framesFor(longestVoice()) + 10);  // the voice ends
     EXPECT_FALSE(spawn->soundPlaying);
     EXPECT_FALSE(spawn->currentSound);
 }
@@ -218,15 +220,16 @@ TEST_F(Ghosts, VoicesFollowOneAnotherAndPlayOutAfterTheEnd) {
     ghost->visible = false;  // never measured: it stands still and catches nobody
     auto& chase = chaseOf(*ghost);
     std::vector<Started> voices;
-    for (int i = 0; i < 200 && voices.empty(); ++i) voices = soundsDuring([&] { frame(); });
-    ASSERT_EQ(voices.size(), 1u) << "the scream (2 s) is followed by a voice";
+    const int screamFrames = framesFor(lengthOf("assets/sound/ghost_scream.ogg")) + 10;
+    for (int i = 0; i < screamFrames && voices.empty(); ++i) voices = soundsDuring([&] { frame(); });
+    ASSERT_EQ(voices.size(), 1u) << "the scream is followed by a voice";
     EXPECT_EQ(voices[0].channel, chase.currentSound);
 
     game->end();  // the level won: the chase ends, the voice plays on
     EXPECT_TRUE(chase.currentSound->playing());
     auto last = chase.currentSound;
     std::vector<Started> after;
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < framesFor(longestVoice() + 1000); ++i) {
         auto now = soundsDuring([&] { frame(); });
         after.insert(after.end(), now.begin(), now.end());
     }
@@ -234,6 +237,36 @@ TEST_F(Ghosts, VoicesFollowOneAnotherAndPlayOutAfterTheEnd) {
     size_t more = 0;
     for (const auto& s : after) more += s.name.find("ghost_") != std::string::npos;
     EXPECT_EQ(more, 0u) << "and none after it";
+}
+
+TEST_F(Ghosts, APlayerOutsideTheGridHasNoPath) {
+    play({"#####", "#P..#", "#####"});
+    auto start = std::make_shared<Cell>(Cell{3, 1});
+    EXPECT_EQ(game->pathToPlayer(start).size(), 2u);
+    for (double x : {-2.5, 7.5, 1e12}) {
+        game->rc->camera.position->x = x;
+        EXPECT_TRUE(game->pathToPlayer(start).empty()) << x;
+    }
+}
+
+TEST_F(Ghosts, SpawnPointsAndGhostsFarOutsideTheGridPlayOn) {
+    // A level may put objects at any number; their cells saturate at the ends of the
+    // 32-bit range, where squared distances overflow 64-bit integers.
+    const char* places[][2] = {{"-3e9", "-3e9"}, {"-2147483648", "2147483647.5"}, {"1e300", "-1e300"}};
+    for (const auto& [x, y] : places) {
+        std::string text = levelText({"#######", "#P....#", "#######"});
+        text.insert(text.rfind(']'), std::string(R"(, {"type": "ghost_spawn", "x": )") + x + R"(, "y": )" + y +
+                                         R"(}, {"type": "ghost", "x": )" + x + R"(, "y": )" + y + "}");
+        game = std::make_shared<Game>(GameMap::fromJson(text, "far.json"));
+        root->setState(game);
+        keyDown(platform::Keyboard::W);
+        frames(60);  // the spawn point searches its way each time the player changes cell
+        keyUp(platform::Keyboard::W);
+        EXPECT_EQ(root->currentState(), game) << x << ", " << y;
+        EXPECT_FALSE(game->ghostSpawned) << x << ", " << y << ": no way from there";
+        auto far = std::make_shared<Cell>(Cell{cellOf(std::stod(x)), cellOf(std::stod(y))});
+        EXPECT_TRUE(game->pathToPlayer(far).empty()) << x << ", " << y;
+    }
 }
 
 }  // namespace

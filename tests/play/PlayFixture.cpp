@@ -1,58 +1,22 @@
 // The play screen's test fixture; see PlayFixture.h.
 #include "tests/play/PlayFixture.h"
 
-#include <sstream>
+#include <cmath>
 
-#include "code/ApplicationMain.h"
 #include "platform/Assets.h"
-#include "platform/Gamepad.h"
 #include "platform/Lib.h"
-#include "platform/Native.h"
 #include "platform/Sound.h"
-#include "platform/SoundMixer.h"
-#include "platform/Tween.h"
 #include "tests/support/Codecs.h"
 
 namespace game::test {
-
-std::string levelText(const std::vector<std::string>& rows) {
-    const size_t height = rows.size(), width = rows.empty() ? 0 : rows[0].size();
-    std::ostringstream json;
-    json << R"({"mapWidth": )" << width << R"(, "mapHeight": )" << height
-         << R"(, "textures": ["stone.png", "bricks.png", "floor.png", "ceiling.png"], "tiles": [)";
-    std::ostringstream mobs;
-    const char* comma = "";
-    for (size_t x = 0; x < width; ++x) {
-        json << (x ? ", [" : "[");
-        for (size_t y = 0; y < height; ++y) {
-            const char c = x < rows[y].size() ? rows[y][x] : '#';
-            json << (y ? ", " : "");
-            if (c == '#' || c == 'B')
-                json << R"({"wallTextureID": )" << (c == 'B' ? 1 : 0)
-                     << R"(, "floorTextureID": 2, "ceilTextureID": 3, "collision": true})";
-            else
-                json << R"({"floorTextureID": 2, "ceilTextureID": 3})";
-            const char* type = c == 'P' ? "player" : c == 'c' ? "coin" : c == 's' ? "ghost_spawn" : c == 'g' ? "ghost" : nullptr;
-            if (type) {
-                mobs << comma << R"({"type": ")" << type << R"(", "x": )" << x + 0.5 << R"(, "y": )" << y + 0.5 << "}";
-                comma = ", ";
-            }
-        }
-        json << "]";
-    }
-    json << R"(], "mobs": [)" << mobs.str() << "]}";
-    return json.str();
-}
 
 void PlayTest::SetUpTestSuite() {
     // Once for the whole run: the clock must never go back (the mixer follows it), and
     // the sound decoding thread reads the table.
     if (!platform::Assets::getLibrary(platform::Assets::DEFAULT_LIBRARY)) {
         fake::installWithCodecs();
-        platform::Assets::libraryPaths()[platform::Assets::DEFAULT_LIBRARY] =
-            std::string(QX_RUNTIME_DIR) + "/manifest/default.json";
         std::string error;
-        ASSERT_TRUE(platform::Assets::loadLibrary(platform::Assets::DEFAULT_LIBRARY, {}, &error)) << error;
+        ASSERT_TRUE(support::loadGameAssets(&error)) << error;
     }
 }
 
@@ -60,37 +24,20 @@ void PlayTest::SetUp() {
     // The clock runs on from test to test (the mixer and the tweens follow it).
     fake::events.clear();
     platform::Lib::seedRandom(1);
-    platform::Gamepad::reset();
-    app = std::make_unique<platform::Application>();
-    platform::Window& window = app->createWindow(ApplicationMain::windowAttributes());
-    ApplicationMain::start(*window.stage());
-    ASSERT_TRUE(Main::instance());
-    root = std::static_pointer_cast<Main>(Main::instance()->sharedDisplayObject());
+    RunningGame::SetUp();
+    startGame();
 }
 
 void PlayTest::TearDown() {
     game.reset();
     filler.clear();
-    root.reset();
-    app.reset();
-    platform::SoundMixer::stopAll();
-    platform::Tweens::global().clear();
-    platform::Gamepad::reset();
+    RunningGame::TearDown();
 }
 
 std::shared_ptr<Game> PlayTest::play(const std::vector<std::string>& rows) {
     game = std::make_shared<Game>(GameMap::fromJson(levelText(rows), "test.json"));
     root->setState(game);
     return game;
-}
-
-void PlayTest::frame(uint32_t ms) {
-    fake::ms += ms;
-    app->runFrame();
-}
-
-void PlayTest::frames(int n, uint32_t ms) {
-    for (int i = 0; i < n; ++i) frame(ms);
 }
 
 void PlayTest::keyDown(int32_t key) { root->onKeyDown(key, 0); }
@@ -124,5 +71,20 @@ void PlayTest::fillChannels() {
     ASSERT_TRUE(sound);
     while (auto c = sound->play(0, 9999, platform::SoundTransform(0.0))) filler.push_back(c);
 }
+
+double PlayTest::lengthOf(const std::string& name) {
+    auto sound = platform::Assets::getSound(name);
+    EXPECT_TRUE(sound) << name;
+    return sound ? sound->length() : 0.0;
+}
+
+double PlayTest::longestVoice() {
+    // The voices a spawn point and a chase choose among: ghost_1 to ghost_6.
+    double most = 0;
+    for (int n = 1; n <= 6; ++n) most = std::max(most, lengthOf("assets/sound/ghost_" + std::to_string(n) + ".ogg"));
+    return most;
+}
+
+int PlayTest::framesFor(double ms, uint32_t frameMs) { return int(std::ceil(ms / frameMs)); }
 
 }  // namespace game::test

@@ -1,6 +1,6 @@
-// The play screen in a running shell without a machine: the fake native table (a
-// clock the test moves) with the real PNG and Ogg decoders, the run folder's assets,
-// the root as the start-up makes it, and small levels drawn as rows of characters.
+// The play screen in the running game without a machine (tests/support/RunningGame.h):
+// the fake clock the test moves with the real PNG and Ogg decoders, the run folder's
+// assets, and small levels drawn as rows of characters (tests/game/LevelRows.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "code/Main.h"
 #include "code/game/Game.h"
-#include "platform/Application.h"
 #include "platform/SoundChannel.h"
+#include "tests/game/LevelRows.h"
+#include "tests/support/RunningGame.h"
 
 namespace game::test {
-
-// A level as JSON, from rows (row y, character x): '#' stone wall, 'B' brick wall, '.'
-// open floor, 'P' the player's start (open), 'c' a coin, 's' a ghost spawn point, 'g'
-// a ghost (each on open floor, at the cell's centre).
-std::string levelText(const std::vector<std::string>& rows);
 
 // A sound a screen started: its asset and its channel.
 struct Started {
@@ -27,7 +22,7 @@ struct Started {
     std::shared_ptr<platform::SoundChannel> channel;
 };
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public support::RunningGame {
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -35,10 +30,6 @@ protected:
 
     // A new play screen on the level, made current; no frame has run yet.
     std::shared_ptr<Game> play(const std::vector<std::string>& rows);
-    // One frame of the application, ms after the last (input queued in fake::events
-    // first, then the current screen's update and render, tweens, sounds).
-    void frame(uint32_t ms = 16);
-    void frames(int n, uint32_t ms = 16);
     // Key and button presses as Main receives them (between frames).
     void keyDown(int32_t key);
     void keyUp(int32_t key);
@@ -65,8 +56,12 @@ protected:
     // Takes every channel the mixer may hand out, so that the next sound gets none.
     void fillChannels();
 
-    std::unique_ptr<platform::Application> app;
-    std::shared_ptr<Main> root;
+    // How long a shipped sound plays, in ms (as decoded), and the most of the ghosts'
+    // voices; the frames of frameMs that pass a time of ms.
+    static double lengthOf(const std::string& sound);
+    static double longestVoice();
+    static int framesFor(double ms, uint32_t frameMs = 16);
+
     std::shared_ptr<Game> game;
     std::vector<std::shared_ptr<platform::SoundChannel>> filler;
 };

@@ -1,6 +1,8 @@
 // The play screen on the fake clock: steps and their sounds, input (the lay-bomb
-// control by input mode, running, pausing), and the operations the world calls (chase
-// music, coin meter, camera shake, the end of the game).
+// control by input mode, a bomb laid before any preview, running, pausing), and the
+// operations the world calls (chase music, coin meter (also of a level without coins),
+// camera shake (also of a far bomb), the end of the game, which waits under the pause
+// menu).
 #include <cmath>
 
 #include "code/Survived.h"
@@ -169,6 +171,16 @@ TEST_F(PlayScreen, TheBombGoesToTheLastPreviewedCellWhileTurning) {
     }
 }
 
+TEST_F(PlayScreen, ABombLaidBeforeAnyPreviewGoesWhereThePreviewWould) {
+    play({"#######", "#.....#", "#..P..#", "#.....#", "#######"});
+    keyDown(KEY_SPACE);
+    keyUp(KEY_SPACE);
+    auto bombs = spritesOf<obj::Bomb>();
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs[0]->x, 3.5) << "no view direction yet: the camera's own cell, never (0, 0)";
+    EXPECT_EQ(bombs[0]->y, 2.5);
+}
+
 TEST_F(PlayScreen, ShiftOrTheRightShoulderRunInEitherMode) {
     // One frame of sideways motion: 1.8 cells a second walking, 3.2 running.
     struct Case {
@@ -268,6 +280,21 @@ TEST_F(PlayScreen, TheCoinMeterGrowsByThirdsAndHoldsWithinItsRow) {
     EXPECT_EQ(game->coinsHud->alpha(), 0.5);
 }
 
+TEST_F(PlayScreen, TheCoinMeterOfALevelWithoutCoins) {
+    play({"#####", "#P..#", "#####"});
+    ASSERT_EQ(game->map->numCoins, 0);
+    auto lit = [&] {
+        int n = 0;
+        for (int x = 0; x < 32; ++x) n += game->coinsHud->bitmapData()->getPixel32(x, 0) != 0;
+        return n;
+    };
+    game->updateCoinsHUD();
+    EXPECT_EQ(lit(), 0);
+    game->map->collectedCoins = 1;
+    game->updateCoinsHUD();
+    EXPECT_EQ(lit(), 32);
+}
+
 TEST_F(PlayScreen, AShakeSwingsAroundTheRestOffsetAndEndsThere) {
     play(ROOM);
     frame();
@@ -299,6 +326,24 @@ TEST_F(PlayScreen, AShakeSwingsAroundTheRestOffsetAndEndsThere) {
     EXPECT_EQ(game->rc->y(), -4);
 }
 
+TEST_F(PlayScreen, AFarBombDoesNotThrowTheView) {
+    play({"##########################", "#P.......................#", "##########################"});
+    frame();
+    auto bomb = std::make_shared<obj::Bomb>(23.5, 1.5, 10.0);
+    game->rc->addSprite(bomb);
+    frame();  // measured: 22 cells away
+    ASSERT_TRUE(bomb->distance);
+    bomb->time = 0;
+    auto sounds = soundsDuring([&] { frame(); });
+    ASSERT_EQ(count(sounds, "assets/sound/explosion.ogg"), 1u);
+    EXPECT_LT(sounds[0].channel->soundTransform().volume, 0.0) << "the volume stays as it falls";
+    for (int i = 0; i < 70; ++i) {
+        EXPECT_EQ(game->rc->x(), -4) << i;
+        EXPECT_EQ(game->rc->y(), -4) << i;
+        frame();
+    }
+}
+
 TEST_F(PlayScreen, TheSurvivedScreenFollowsFiveSecondsAfterTheEnd) {
     play(ROOM);
     frame();
@@ -307,6 +352,24 @@ TEST_F(PlayScreen, TheSurvivedScreenFollowsFiveSecondsAfterTheEnd) {
     frames(150);  // 2.4 s: the fade has begun
     EXPECT_LT(game->alpha(), 1.0);
     EXPECT_EQ(root->currentState(), game);
+    frames(150);  // 4.8 s
+    EXPECT_EQ(root->currentState(), game);
+    frames(20);  // 5.12 s
+    EXPECT_TRUE(std::dynamic_pointer_cast<Survived>(root->currentState()));
+}
+
+TEST_F(PlayScreen, TheEndOfTheGameWaitsUnderThePauseMenu) {
+    play({"#####", "#P..#", "#####"});
+    frame();
+    game->end();
+    frames(100);  // 1.6 s of the 2 s before the fade
+    game->pause();
+    frames(400);  // 6.4 s
+    EXPECT_TRUE(std::dynamic_pointer_cast<menu::Pause>(root->currentState())) << "the player keeps the pause menu";
+    root->setState(game);
+    EXPECT_EQ(game->alpha(), 1.0) << "the fade has not begun";
+    frames(50);  // 2.4 s of play
+    EXPECT_LT(game->alpha(), 1.0);
     frames(150);  // 4.8 s
     EXPECT_EQ(root->currentState(), game);
     frames(20);  // 5.12 s

@@ -1,6 +1,10 @@
 // The world sprites as the play screen advances them: the walk over the live sprite
-// list, coins, bombs and the walls they break, explosions.
+// list, coins, bombs and the walls they break, explosions; where their sounds are heard
+// (pan and volume by the view), and each sprite file read once.
+#include <optional>
+
 #include "code/Died.h"
+#include "code/game/AnimSprite.h"
 #include "code/game/mobs/Ghost.h"
 #include "code/game/mobs/states/GhostChase.h"
 #include "code/game/obj/Bomb.h"
@@ -166,6 +170,62 @@ TEST_F(World, AnExplosionStaysForOnePassOverItsFrames) {
     EXPECT_EQ(frames, total / 16 + 1);
     explosion.reset();
     EXPECT_TRUE(spritesOf<obj::Explosion>().empty());
+}
+
+TEST_F(World, PositionalPanFollowsTheViewWithinItsEdges) {
+    play({"#######", "#..P..#", "#######"});
+    auto coin = std::make_shared<GameSprite>(nullptr, 4.5, 1.5);
+    game->rc->addSprite(coin);
+    struct Case {
+        std::optional<double> distance;
+        int screenX;
+        double volume, pan;
+    } cases[] = {
+        {std::nullopt, 0, 1.0, 0.0},    // never rendered: centred, full
+        {0.0, 19, 1.0, -0.5 / 15.5},    // the two middle columns, alike
+        {0.0, 20, 1.0, 0.5 / 15.5},
+        {45.0, 12, 0.5, -7.5 / 15.5},   // left half
+        {45.0, 27, 0.5, 7.5 / 15.5},    // right half, as far from the middle
+        {9.0, 4, 0.9, -1.0},            // the first column shown
+        {9.0, 35, 0.9, 1.0},            // the last column shown
+        {9.0, 0, 0.9, -1.0},            // beyond the edge: held there
+        {180.0, 39, 0.0, 1.0},          // out of hearing: silent, not negative
+    };
+    for (const Case& c : cases) {
+        coin->distance = c.distance;
+        coin->screenX = c.screenX;
+        const platform::SoundTransform t = coin->getSoundTransform();
+        EXPECT_DOUBLE_EQ(t.volume, c.volume) << c.screenX;
+        EXPECT_DOUBLE_EQ(t.pan, c.pan) << c.screenX;
+    }
+}
+
+TEST_F(World, AGhostOnTheLeftOfTheViewIsHeardOnTheLeft) {
+    // Facing +x, +y is on the right of the picture.
+    play({"#######", "#.....#", "#..P..#", "#.....#", "#######"});
+    auto left = std::make_shared<GameSprite>(nullptr, 5.5, 1.6);
+    auto right = std::make_shared<GameSprite>(nullptr, 5.5, 3.4);
+    auto behindLeft = std::make_shared<GameSprite>(nullptr, 1.5, 1.6);
+    auto behindRight = std::make_shared<GameSprite>(nullptr, 1.5, 3.4);
+    for (const auto& s : {left, right, behindLeft, behindRight}) game->rc->addSprite(s);
+    frames(2);
+    EXPECT_LT(left->getSoundTransform().pan, -0.3);
+    EXPECT_GT(right->getSoundTransform().pan, 0.3);
+    EXPECT_EQ(behindLeft->getSoundTransform().pan, -1.0);
+    EXPECT_EQ(behindRight->getSoundTransform().pan, 1.0);
+}
+
+TEST_F(World, EachSpriteFileIsReadOnce) {
+    play({"######", "#Pcc.#", "######"});
+    auto coins = spritesOf<obj::Coin>();
+    ASSERT_EQ(coins.size(), 2u);
+    const auto& cached = AnimSprite::korvelCache.at(obj::Coin::PATH);
+    int own = 0;
+    for (const auto& c : coins) {
+        EXPECT_EQ(c->lumora->korvel(), cached->korvel()) << "one parsed file";
+        own += c->lumora == cached;
+    }
+    EXPECT_LE(own, 1) << "at most the first coin ever made plays the cached player";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // same frame, two frame events in one millisecond give dt 0, a still frame drawn on
 // through the frame buffer is drawn again; and the start-up's own steps (scale 10,
 // the root inside the stage's first container).
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -23,7 +23,7 @@ using platform::Event;
 
 TEST_F(ShellTest, FirstStepIsMeasuredFromJoiningTheStage) {
     fake::ms = 5000;  // the process has run a while before the root exists
-    start();
+    startGame();
     auto a = screen("A");
     root->setState(a);
     fake::ms = 5016;
@@ -36,7 +36,7 @@ TEST_F(ShellTest, FirstStepIsMeasuredFromJoiningTheStage) {
 }
 
 TEST_F(ShellTest, ScreenSwitchedToInUpdateIsRenderedInThatFrame) {
-    start();
+    startGame();
     auto a = screen("A");
     auto b = screen("B");
     a->onUpdate = [&] { Main::instance()->setState(b); };
@@ -52,7 +52,7 @@ TEST_F(ShellTest, ScreenSwitchedToInUpdateIsRenderedInThatFrame) {
 }
 
 TEST_F(ShellTest, TwoFrameEventsInOneMillisecondGiveZeroStep) {
-    start();
+    startGame();
     auto a = screen("A");
     root->setState(a);
     fake::ms = 100;
@@ -117,7 +117,7 @@ TEST_F(ShellTest, WhatIsDrawnOnTheFrameBufferIsDrawnOverByTheNextFrame) {
     // The first screen (a blank one here) stands still, so its frames come out the
     // same; a frame buffer that was handed out may have been drawn on, and the
     // next frame must show the stage again, not keep the buffer as it is.
-    start();
+    startGame();
     auto expected = [&] {
         platform::BitmapData frame(320, 320, false, 0);
         platform::Renderer().render(*window->stage(), frame);
@@ -151,7 +151,7 @@ TEST_F(ShellTest, TheFixedStepClockMovesOnePeriodAFrameHoweverLongTheFrameTook) 
     // 30 frames a second: 33 1/3 ms a frame, whatever the wall clock does.
     platform::FixedStep::start(double(fake::ms), 30.0);
     const int begin = platform::Lib::getTimer();
-    start();
+    startGame();
     auto a = screen("A");
     root->setState(a);
     platform::Tweens::global().clear();

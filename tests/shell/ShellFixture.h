@@ -1,21 +1,21 @@
-// A running shell without a machine: the fake native table, an application with its
-// window, the root made as the start-up makes it, and screens that record what they
-// are told.
+// The shell in the running game without a machine (tests/support/RunningGame.h): the
+// fake native table, decoding nothing, a fresh clock for each test, the root started
+// by the test; and screens that record what they are told.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ApplicationMain.h"
-#include "DocumentClass.h"
-#include "Main.h"
-#include "State.h"
-#include "platform/Application.h"
-#include "platform/Gamepad.h"
+#include "code/ApplicationMain.h"
+#include "code/DocumentClass.h"
+#include "code/Main.h"
+#include "code/State.h"
 #include "tests/support/FakeNative.h"
+#include "tests/support/RunningGame.h"
 
 // Logs every call as "<name> <what>" into a shared log.
 class RecordingState : public State {
@@ -53,35 +53,15 @@ private:
     std::vector<std::string>* _log;
 };
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public support::RunningGame {
 protected:
     void SetUp() override {
         fake::install();
-        platform::Gamepad::reset();
-        app = std::make_unique<platform::Application>();
-        window = &app->createWindow(ApplicationMain::windowAttributes());
-    }
-    void TearDown() override {
-        root.reset();
-        app.reset();
-        platform::Gamepad::reset();
-    }
-    // The root as start-up makes it, at the current fake time.
-    void start() {
-        ApplicationMain::start(*window->stage());
-        root = std::dynamic_pointer_cast<Main>(window->stage()->getChildAt(0));
-        if (!root) {
-            auto container = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(window->stage()->getChildAt(0));
-            root = std::dynamic_pointer_cast<Main>(container->getChildAt(0));
-        }
-        ASSERT_TRUE(root);
+        RunningGame::SetUp();
     }
     std::shared_ptr<RecordingState> screen(const std::string& name) {
         return std::make_shared<RecordingState>(name, &log);
     }
 
-    std::unique_ptr<platform::Application> app;
-    platform::Window* window = nullptr;
-    std::shared_ptr<Main> root;
     std::vector<std::string> log;
 };

@@ -2,7 +2,7 @@
 // survive a screen change, every gamepad is routed, the stick threshold, and sounds
 // paused on leaving play on as the same channels from where they were, and their tweens
 // wait with them.
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -47,7 +47,7 @@ void advance(uint32_t ms) {
 }  // namespace
 
 TEST_F(ShellTest, OnlyTheCurrentScreenGetsInputAndHeldKeysSurviveAChange) {
-    start();
+    startGame();
     auto game = screen("game");
     auto pause = screen("pause");
     root->setState(game);
@@ -64,7 +64,7 @@ TEST_F(ShellTest, OnlyTheCurrentScreenGetsInputAndHeldKeysSurviveAChange) {
 }
 
 TEST_F(ShellTest, KeyMovementFromHeldKeys) {
-    start();
+    startGame();
     auto game = screen("game");
     root->setState(game);
     game->keyDown(Keyboard::W, 0);
@@ -78,7 +78,7 @@ TEST_F(ShellTest, KeyMovementFromHeldKeys) {
 }
 
 TEST_F(ShellTest, TwoGamepadsAreBothRoutedToTheCurrentScreen) {
-    start();
+    startGame();
     auto a = screen("A");
     root->setState(a);
     log.clear();
@@ -137,7 +137,7 @@ TEST_F(ShellTest, APausedSoundPlaysOnAsTheSameChannelFromItsPositionWithItsLoops
     registerSoundLibrary();
     platform::SoundMixer::stopAll();
     platform::SoundMixer::update(fake::ms);
-    start();
+    startGame();
     auto game = screen("game");
     auto pause = screen("pause");
     root->setState(game);
@@ -184,7 +184,7 @@ TEST_F(ShellTest, APausedScreenHoldsItsTweensAndTheFadesOfItsSounds) {
     registerSoundLibrary();
     platform::SoundMixer::stopAll();
     platform::Tweens::global().clear();
-    start();
+    startGame();
     auto game = screen("game");
     root->setState(game);
     app->runFrame();
@@ -230,7 +230,7 @@ TEST_F(ShellTest, ASoundStartedInTheConstructorLeavesTheListWhenItEnds) {
     registerSoundLibrary();
     platform::SoundMixer::stopAll();
     platform::SoundMixer::update(fake::ms);
-    start();
+    startGame();
     auto screen = std::make_shared<SoundAtBirth>();
     root->setState(screen);
     ASSERT_TRUE(screen->channel);
@@ -247,7 +247,7 @@ TEST_F(ShellTest, ASoundStartedInTheConstructorLeavesTheListWhenItEnds) {
 }
 
 TEST_F(ShellTest, MissingSoundRecordsNothing) {
-    start();
+    startGame();
     auto a = screen("A");
     root->setState(a);
     EXPECT_EQ(nullptr, a->playSound("assets/sound/none.ogg"));
@@ -293,7 +293,7 @@ TEST_F(ShellTest, EveryHandlerRecordsTheDeviceBeforeTheScreenHearsIt) {
          fake::event(LIME_EVENT_PAD_BUTTON_UP, 1, GamepadButton::A),
          InputMode::GAMEPAD},
     };
-    start();
+    startGame();
     testing::internal::CaptureStdout();
     fake::events = {fake::event(LIME_EVENT_PAD_CONNECT, 1, 0, 0, "Pad")};
     app->runFrame();
@@ -314,7 +314,7 @@ TEST_F(ShellTest, APadConnectedBeforeTheRootExistsIsRouted) {
     fake::events = {fake::event(LIME_EVENT_PAD_CONNECT, 4, 0, 0, "Early Pad")};
     app->runFrame();
     testing::internal::CaptureStdout();
-    start();
+    startGame();
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, out.find("code/Main:66: Gamepad connected: Early Pad\n")) << out;
     auto a = screen("A");

@@ -1,7 +1,7 @@
 // The whole shell on the real native module, headless: a virtual gamepad's
 // connection is announced in a diagnostic line, and its buttons and sticks reach the
 // current screen with the controller numbering.
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <cstdlib>
 

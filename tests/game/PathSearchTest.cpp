@@ -10,8 +10,8 @@
 
 #include "code/game/PathSearch.h"
 #include "tests/game/LevelFixture.h"
-#include "tests/play/PlainSearch.h"
-#include "tests/play/PlayFixture.h"
+#include "tests/game/LevelRows.h"
+#include "tests/game/PlainSearch.h"
 
 namespace game::test {
 namespace {

@@ -1,21 +1,21 @@
-// The screens around the play screen, on the running shell: the instructions (the
-// animation of the device that pressed, leaving at its end or at any press), the
-// pause menu (back to the very game it paused), the died and survived screens (their
-// fade, the keys and buttons that leave them, the died sound stopped on leaving), and
-// "quit" in both menus ending the process with exit code 0.
-#include "MenuFixture.h"
-
+// The screens the play screen starts and that start it, in the running game: the
+// instructions (the animation of the device that pressed, leaving at its end or at any
+// press) and the died and survived screens (their fade, the keys and buttons that leave
+// them, the died sound stopped on leaving).
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
-#include "Died.h"
-#include "Instructions.h"
-#include "Survived.h"
+#include "code/Died.h"
+#include "code/Instructions.h"
+#include "code/Survived.h"
 #include "code/game/Game.h"
 #include "code/menu/MainMenu.h"
-#include "code/menu/Pause.h"
 #include "lumora/Lumora.h"
+#include "platform/Assets.h"
 #include "platform/Keyboard.h"
+#include "tests/play/PlayFixture.h"
 
 using platform::GamepadAxis;
 using platform::GamepadButton;
@@ -41,17 +41,15 @@ std::shared_ptr<T> as(const std::shared_ptr<State>& s) {
     return std::dynamic_pointer_cast<T>(s);
 }
 
-}  // namespace
-
-class Screens : public MenuScreens {
+class Screens : public game::test::PlayTest {
 protected:
     void SetUp() override {
-        MenuScreens::SetUp();
-        fake::events.push_back(fake::event(LIME_EVENT_PAD_CONNECT, 1, 0, 0, "Pad"));
-        frame();
+        PlayTest::SetUp();
+        connectPad();
     }
-    const std::shared_ptr<State>& current() { return root->currentState(); }
 };
+
+}  // namespace
 
 TEST_F(Screens, StartShowsTheAnimationOfTheDeviceThatConfirmed) {
     struct Case {
@@ -137,37 +135,6 @@ TEST_F(Screens, AfterAKeyTheAnimationsEndStartsNoSecondGame) {
     EXPECT_EQ(game.get(), game::Game::current);
 }
 
-TEST_F(Screens, EscapeAndStartReturnToThePausedGameWhateverIsSelected) {
-    struct Case {
-        const char* name;
-        LimeEvent event;
-        bool selectQuit;
-    };
-    const Case cases[] = {
-        {"Escape", fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::ESCAPE), false},
-        {"Escape with quit selected", fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::ESCAPE), true},
-        {"START", fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, GamepadButton::START), false},
-        {"START with quit selected", fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, GamepadButton::START), true},
-        {"resume confirmed", fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::ENTER), false},
-    };
-    for (const Case& c : cases) {
-        auto game = std::make_shared<game::Game>();
-        root->setState(game);
-        frame();
-        fake::events.push_back(c.event.type == LIME_EVENT_KEY_DOWN
-                                   ? fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::ESCAPE)
-                                   : fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, GamepadButton::START));
-        frame();
-        auto pause = as<menu::Pause>(current());
-        ASSERT_TRUE(pause) << c.name;
-        EXPECT_EQ(game, pause->backTo) << c.name;
-        if (c.selectQuit) press(Keyboard::S);
-        fake::events.push_back(c.event);
-        frame();
-        EXPECT_EQ(game, current()) << c.name;
-    }
-}
-
 TEST_F(Screens, EndScreensFadeInOverTheirTime) {
     // After each update: the picture's alpha, (t / TIME)^2 from the time before it,
     // and 1 from the update in which the time reaches TIME.
@@ -225,10 +192,11 @@ TEST_F(Screens, ConfirmingKeysAndAnyButtonLeaveTheEndScreens) {
         if (c.died) screen = std::make_shared<Died>();
         else screen = std::make_shared<Survived>();
         root->setState(screen);
-        frame(500);  // during the fade
+        // During the fade, and while the died sound plays, however long it is.
+        frame(std::min(500u, uint32_t(lengthOf(Died::SOUND) / 2)));
         std::shared_ptr<platform::SoundChannel> sound;
         if (c.died) {
-            auto& channels = screen->playingSounds["assets/sound/died.ogg"];
+            auto& channels = screen->playingSounds[Died::SOUND];
             ASSERT_EQ(1u, channels.size()) << c.name;
             sound = channels.front();
             EXPECT_TRUE(sound->playing()) << c.name;
@@ -246,28 +214,4 @@ TEST_F(Screens, ConfirmingKeysAndAnyButtonLeaveTheEndScreens) {
             EXPECT_TRUE(as<menu::MainMenu>(current())) << c.name << ": the main menu";
         }
     }
-}
-
-TEST_F(Screens, QuitEndsTheProcessWithCodeZeroFromBothMenus) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            root->setState(std::make_shared<menu::MainMenu>());
-            press(Keyboard::S);
-            press(Keyboard::ENTER);
-            frame();
-        },
-        testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(
-        {
-            root->setState(std::make_shared<game::Game>());
-            frame();
-            press(Keyboard::ESCAPE);
-            frame();
-            fake::events.push_back(fake::event(LIME_EVENT_PAD_AXIS, 1, GamepadAxis::LEFT_Y, 1.0));
-            frame(100);
-            fake::events.push_back(fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, GamepadButton::A));
-            frame();
-        },
-        testing::ExitedWithCode(0), "");
 }
