@@ -25,13 +25,14 @@ start_game() {  # args: log file, options...
   (cd "${from:-$game}" && exec "$game/Quendrix" "$@") >"$log" 2>&1 &
   pid=$!
   wid=""
-  for _ in $(seq 1 200); do
+  # Up to 60 s: a sanitizer build on a busy machine can take long to open its window.
+  for _ in $(seq 1 600); do
     wid=$(xdotool search --onlyvisible --name '^Quendrix$' 2>/dev/null | head -1 || true)
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the game ended early: $(cat "$log")"
     sleep 0.1
   done
-  [ -n "$wid" ] || fail "no window titled Quendrix"
+  [ -n "$wid" ] || fail "no window titled Quendrix within 60 s; the game said: $(tail -20 "$log")"
   for _ in $(seq 1 100); do
     import -window "$wid" "$work/started.png" 2>/dev/null &&
       [ "$(convert "$work/started.png" -format "%k" info:)" -gt 1 ] && return 0
