@@ -1,11 +1,11 @@
 // The game's start-up; see ApplicationMain.h.
-#include "ApplicationMain.h"
+#include "code/ApplicationMain.h"
 
 #include <memory>
 #include <stdexcept>
 
-#include "DocumentClass.h"
-#include "ManifestResources.h"
+#include "code/DocumentClass.h"
+#include "code/ManifestResources.h"
 #include "platform/Application.h"
 #include "platform/Event.h"
 #include "platform/Lib.h"

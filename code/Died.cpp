@@ -1,5 +1,5 @@
 // The died screen; see Died.h.
-#include "Died.h"
+#include "code/Died.h"
 
 #include "code/game/Game.h"
 

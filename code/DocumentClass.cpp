@@ -1,5 +1,5 @@
 // The root object as the start-up makes it; see DocumentClass.h.
-#include "DocumentClass.h"
+#include "code/DocumentClass.h"
 
 #include "platform/Event.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "Main.h"
+#include "code/Main.h"
 #include "platform/DisplayObjectContainer.h"
 
 class DocumentClass : public Main {

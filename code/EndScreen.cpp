@@ -1,8 +1,8 @@
 // The end screens' shared part; see EndScreen.h.
-#include "EndScreen.h"
+#include "code/EndScreen.h"
 
-#include "Main.h"
-#include "RequiredAsset.h"
+#include "code/Main.h"
+#include "code/RequiredAsset.h"
 #include "platform/Keyboard.h"
 
 EndScreen::EndScreen(const std::string& picture, double fadeTime, NextScreen next)

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "State.h"
+#include "code/State.h"
 #include "platform/Bitmap.h"
 
 class EndScreen : public State {

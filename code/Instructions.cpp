@@ -1,8 +1,8 @@
 // The instructions screen; see Instructions.h.
-#include "Instructions.h"
+#include "code/Instructions.h"
 
-#include "Main.h"
-#include "RequiredAsset.h"
+#include "code/Main.h"
+#include "code/RequiredAsset.h"
 #include "code/game/Game.h"
 
 Instructions::Instructions() {
@@ -10,9 +10,8 @@ Instructions::Instructions() {
     const std::string path = std::string(PREFIX) + device + SUFFIX;
     auto bytes = requireBytes(path);
     anim = readAsset(path, [&] { return lumora::Lumora::fromBytes(*bytes); });
-    anim->play(std::nullopt, 1, [this, alive = std::weak_ptr<char>(_alive)] {
-        if (alive.lock()) proceed();
-    });
+    // The animation may outlive the screen.
+    anim->play(std::nullopt, 1, whileAlive([this] { proceed(); }));
     addChild(anim);
 }
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "State.h"
+#include "code/State.h"
 #include "lumora/Lumora.h"
 
 class Instructions : public State {
@@ -27,9 +27,4 @@ public:
 
     void keyDown(int32_t keyCode, int32_t modifier) override;
     void gamepadButtonDown(int32_t button) override;
-
-private:
-    // Lives as long as this screen: the animation's finishing function holds it
-    // weakly, so it neither keeps the screen alive nor runs after it is gone.
-    std::shared_ptr<char> _alive = std::make_shared<char>();
 };

@@ -1,5 +1,5 @@
 // The root display object and frame loop; see Main.h.
-#include "Main.h"
+#include "code/Main.h"
 
 #include "platform/Application.h"
 #include "platform/Lib.h"
@@ -96,16 +96,8 @@ void Main::onGamepadButtonUp(int32_t button) {
 void Main::onGamepadConnect(const std::shared_ptr<platform::Gamepad>& gamepad) {
     platform::trace("code/Main", 66, "Gamepad connected: " + gamepad->name());
     // Every pad stays routed. The pad may outlive this root (tests make several).
-    std::weak_ptr<platform::EventDispatcher> self = weak_from_this();
-    auto me = [self] { return std::static_pointer_cast<Main>(self.lock()); };
-    gamepad->onAxisMove.add([me](int32_t axis, double value) {
-        if (auto m = me()) m->onGamepadAxisMove(axis, value);
-    });
-    gamepad->onButtonDown.add([me](int32_t button) {
-        if (auto m = me()) m->onGamepadButtonDown(button);
-    });
-    gamepad->onButtonUp.add([me](int32_t button) {
-        if (auto m = me()) m->onGamepadButtonUp(button);
-    });
+    gamepad->onAxisMove.add(_lifetime.guard([this](int32_t axis, double value) { onGamepadAxisMove(axis, value); }));
+    gamepad->onButtonDown.add(_lifetime.guard([this](int32_t button) { onGamepadButtonDown(button); }));
+    gamepad->onButtonUp.add(_lifetime.guard([this](int32_t button) { onGamepadButtonUp(button); }));
     activeGamepad = gamepad;
 }

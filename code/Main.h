@@ -9,8 +9,9 @@
 #include <functional>
 #include <memory>
 
-#include "InputMode.h"
-#include "State.h"
+#include "code/InputMode.h"
+#include "code/Lifetime.h"
+#include "code/State.h"
 #include "platform/Event.h"
 #include "platform/Gamepad.h"
 #include "platform/Sprite.h"
@@ -67,4 +68,6 @@ private:
     uint64_t _keyDownId = 0;
     uint64_t _keyUpId = 0;
     uint64_t _connectId = 0;
+    // What the pads' handlers check: Main does not keep their ids to remove them.
+    Lifetime _lifetime;
 };

@@ -1,5 +1,5 @@
 // The asset manifest's place; see ManifestResources.h.
-#include "ManifestResources.h"
+#include "code/ManifestResources.h"
 
 #include "platform/Assets.h"
 

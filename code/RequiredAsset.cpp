@@ -1,5 +1,5 @@
 // Assets that must be there; see RequiredAsset.h.
-#include "RequiredAsset.h"
+#include "code/RequiredAsset.h"
 
 #include "platform/Assets.h"
 

@@ -1,5 +1,5 @@
 // The screen base; see State.h.
-#include "State.h"
+#include "code/State.h"
 
 #include <cmath>
 
@@ -66,12 +66,9 @@ std::shared_ptr<platform::SoundChannel> State::playSound(const std::string& name
     if (!channel) return nullptr;
     playingSounds[name].push_back(channel);
     // The handler must not keep the screen alive: a channel can outlive it.
-    std::weak_ptr<State*> alive = _alive;
-    channel->addEventListener(platform::Event::SOUND_COMPLETE, platform::listener([alive, name](platform::Event& e) {
-        auto owner = alive.lock();
-        if (!owner) return;
-        auto it = (*owner)->playingSounds.find(name);
-        if (it == (*owner)->playingSounds.end()) return;
+    channel->addEventListener(platform::Event::SOUND_COMPLETE, platform::listener(whileAlive([this, name](platform::Event& e) {
+        auto it = playingSounds.find(name);
+        if (it == playingSounds.end()) return;
         auto& list = it->second;
         for (auto c = list.begin(); c != list.end(); ++c) {
             if (static_cast<platform::EventDispatcher*>(c->get()) == e.target()) {
@@ -79,7 +76,7 @@ std::shared_ptr<platform::SoundChannel> State::playSound(const std::string& name
                 break;
             }
         }
-    }));
+    })));
     return channel;
 }
 

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "InputMode.h"
+#include "code/InputMode.h"
+#include "code/Lifetime.h"
 #include "platform/Geom.h"
 #include "platform/SoundChannel.h"
 #include "platform/SoundTransform.h"
@@ -85,11 +86,17 @@ public:
     void pauseSounds();
     void resumeSounds();
 
+protected:
+    // f wrapped to run only while this screen lives, for every callback a screen hands
+    // to something that may outlive it (a channel's completion, an animation's end);
+    // f may capture this. Usable in constructors.
+    template <typename F>
+    auto whileAlive(F f) const {
+        return _lifetime.guard(std::move(f));
+    }
+
 private:
     bool held(int32_t keyCode) const;
 
-    // Completion handlers hold this weakly to know the screen is still there. Not
-    // weak_from_this: screens start sounds in their constructors, before any
-    // shared_ptr owns them.
-    std::shared_ptr<State*> _alive = std::make_shared<State*>(this);
+    Lifetime _lifetime;
 };

@@ -1,5 +1,5 @@
 // The survived screen; see Survived.h.
-#include "Survived.h"
+#include "code/Survived.h"
 
 #include "code/menu/MainMenu.h"
 

@@ -2,7 +2,7 @@
 // 2 s; a confirming press returns to the main menu.
 #pragma once
 
-#include "EndScreen.h"
+#include "code/EndScreen.h"
 
 class Survived : public EndScreen {
 public:

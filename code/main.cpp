@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "ApplicationMain.h"
-#include "Main.h"
+#include "code/ApplicationMain.h"
+#include "code/Main.h"
 #include "code/menu/MainMenu.h"
 #include "platform/Native.h"
 #include "platform/System.h"

@@ -90,7 +90,6 @@ protected:
     friend class DisplayObjectContainer;
     friend class Stage;
     friend class Renderer;
-    friend class CoverageBuilder;
 
     EventDispatcher* eventParent() const override;
 

@@ -18,7 +18,6 @@
 #include "code/game/Game.h"
 #include "code/game/PathSearch.h"
 #include "code/game/mobs/Ghost.h"
-#include "code/game/mobs/states/GhostChase.h"
 #include "platform/Assets.h"
 #include "tests/game/PlainSearch.h"
 #include "tests/support/Codecs.h"
@@ -51,28 +50,26 @@ struct Figures {
     }
 };
 
-// Places the ghost where its way to the player is four cells, chasing anew.
-void restartChase(game::Game& game, const std::shared_ptr<game::mobs::Ghost>& ghost) {
+// Raises the ghost where its way to the player is four cells (taken out of the world
+// first when it chased already), silent.
+void raiseChaser(game::Game& game, const std::shared_ptr<game::mobs::Ghost>& ghost) {
+    game.rc->removeSprite(ghost);
     ghost->x = 1.5;
     ghost->y = 17.5;
     ghost->distance.reset();
-    ghost->set_state(std::make_shared<game::mobs::states::GhostChase>(ghost.get(), nullptr));
-    game.ghostSpawned = true;
-    game.currentGhost = ghost;
+    game.raiseGhost(ghost, nullptr);
 }
 
 void frames(int count) {
     auto game = std::make_shared<game::Game>();
     auto ghost = std::make_shared<game::mobs::Ghost>();
-    game->rc->addSprite(ghost);
-    game->startChase();
-    restartChase(*game, ghost);
+    raiseChaser(*game, ghost);
     Figures update, render, frame, wall;
     int restarts = 0;
     for (int i = 0; i < count + 200; ++i) {
         // Between frames, not measured: a ghost about to catch starts over.
         if (ghost->distance && *ghost->distance < 2.0) {
-            restartChase(*game, ghost);
+            raiseChaser(*game, ghost);
             ++restarts;
         }
         const auto w0 = Clock::now();

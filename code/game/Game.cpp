@@ -7,7 +7,9 @@
 #include "code/Main.h"
 #include "code/RequiredAsset.h"
 #include "code/Survived.h"
+#include "code/game/Sounds.h"
 #include "code/game/mobs/Ghost.h"
+#include "code/game/mobs/states/GhostChase.h"
 #include "code/game/obj/Bomb.h"
 #include "code/game/obj/BombPreview.h"
 #include "code/menu/Pause.h"
@@ -15,7 +17,6 @@
 #include "platform/Keyboard.h"
 #include "platform/Lib.h"
 #include "platform/Sprite.h"
-#include "platform/SoundTween.h"
 #include "platform/Tween.h"
 
 namespace game {
@@ -24,11 +25,6 @@ namespace {
 
 using platform::GamepadButton;
 using platform::Keyboard;
-
-const char* const AMBIENCE = "assets/sound/ambience.ogg";
-const char* const CHASE_MUSIC = "assets/sound/chase_music.ogg";
-constexpr int AMBIENCE_LOOPS = 9999;
-constexpr int CHASE_LOOPS = 999;
 
 std::shared_ptr<GameMap> loadLevel(const std::optional<std::string>& levelPath) {
     const std::string path = levelPath.value_or(Game::DEFAULT_LEVEL);
@@ -74,7 +70,7 @@ void Game::construct() {
     coinsHud->setAlpha(0.5);
     addChild(coinsHud);
     _search = std::make_unique<PathSearch>(*map);
-    ambientSound = playSound(AMBIENCE, 0.0, AMBIENCE_LOOPS);
+    _music.startAmbience();
 }
 
 bool Game::keyHeld(int32_t keyCode) const {
@@ -151,7 +147,7 @@ void Game::update(double dt) {
 
     cameraTraveledDistance += std::hypot(position.x - before.x, position.y - before.y);
     if (cameraTraveledDistance >= 0.8) {
-        playSound("assets/sound/step_" + std::to_string(stepAlt) + ".ogg", std::nullopt, std::nullopt,
+        playSound(sounds::step(stepAlt), std::nullopt, std::nullopt,
                   platform::SoundTransform(1.0, stepAlt == 1 ? -0.2 : 0.2));
         cameraTraveledDistance = 0;
         stepAlt = stepAlt == 1 ? 2 : 1;
@@ -196,33 +192,25 @@ void Game::pause() {
 
 void Game::putBomb() { rc->addSprite(std::make_shared<obj::Bomb>(putCellX + 0.5, putCellY + 0.5)); }
 
-void Game::startChase() {
-    if (_chasing) return;
-    // Stopped directly, not through stopSound: it stays listed, and pauseSounds passes
-    // over it because it no longer plays.
-    if (ambientSound) ambientSound->stop();
-    chasingSound = playSound(CHASE_MUSIC, 0.0, CHASE_LOOPS, platform::SoundTransform(0.0));
-    playSound("assets/sound/piano_hit.ogg");
-    platform::transform(chasingSound, 1.0).sound(1.0);
-    _chasing = true;
+void Game::raiseGhost(const std::shared_ptr<mobs::Ghost>& ghost, std::shared_ptr<platform::SoundChannel> voice) {
+    ghost->set_state(std::make_shared<mobs::states::GhostChase>(ghost.get(), std::move(voice)));
+    rc->addSprite(ghost);
+    startChase();
+    ghostSpawned = true;
+    currentGhost = ghost;
 }
 
+void Game::startChase() { _music.start(); }
+
 void Game::endChase() {
-    if (!_chasing) return;
+    if (!_music.on()) return;
     if (currentGhost) {
         rc->removeSprite(currentGhost);
         ghostSpawned = false;
         chaseEndTime = platform::Lib::getTimer();
         currentGhost = nullptr;
     }
-    // The completion stops the channel this fade faded, whatever chasingSound holds by
-    // then (a chase begun since has music of its own).
-    std::weak_ptr<platform::SoundChannel> faded = chasingSound;
-    platform::transform(chasingSound, 3.0).sound(0.0, 0.0).onComplete([faded] {
-        if (auto channel = faded.lock()) channel->stop();
-    });
-    ambientSound = playSound(AMBIENCE, 0.0, AMBIENCE_LOOPS);
-    _chasing = false;
+    _music.end();
 }
 
 void Game::end() {

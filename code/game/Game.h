@@ -15,6 +15,7 @@
 
 #include "code/State.h"
 #include "code/game/Cell.h"
+#include "code/game/ChaseMusic.h"
 #include "code/game/GameMap.h"
 #include "code/game/PathSearch.h"
 #include "code/raycaster/Raycaster.h"
@@ -45,8 +46,9 @@ public:
     static Game* current;
 
     // Plays the level at that asset path (the default level when none). Throws
-    // MissingAsset for a missing level or sprite file and LevelError for a broken
-    // level, each naming the path. Make it with std::make_shared.
+    // MissingAsset for a missing level or sprite file, DamagedAsset for a sprite file
+    // its reader refuses and LevelError for a broken level, each naming the path.
+    // Make it with std::make_shared.
     explicit Game(std::optional<std::string> levelPath = std::nullopt);
     // Plays a level already loaded (tests, benchmarks).
     explicit Game(std::shared_ptr<GameMap> level);
@@ -69,16 +71,16 @@ public:
     // The cell putBomb lays a bomb in.
     int32_t putCellX = 0;
     int32_t putCellY = 0;
-    // The chase music's channel, and the ambience's; none when the platform gave none.
-    std::shared_ptr<platform::SoundChannel> chasingSound;
-    std::shared_ptr<platform::SoundChannel> ambientSound;
     // The coin meter: the top row of the picture, yellow pixels from the left.
     std::shared_ptr<platform::Bitmap> coinsHud;
 
     // The lay-bomb control is held: Space in keyboard mode, button A in gamepad mode.
     bool get_layBomb() const;
     // The chase music is on.
-    bool chasing() const { return _chasing; }
+    bool chasing() const { return _music.on(); }
+    // The chase music's channel, and the ambience's; none when the platform gave none.
+    const std::shared_ptr<platform::SoundChannel>& chasingSound() const { return _music.chase(); }
+    const std::shared_ptr<platform::SoundChannel>& ambientSound() const { return _music.ambience(); }
 
     void keyDown(int32_t keyCode, int32_t modifier) override;
     void keyUp(int32_t keyCode, int32_t modifier) override;
@@ -91,6 +93,10 @@ public:
     void pause();
     // A bomb with the default fuse at the centre of (putCellX, putCellY).
     void putBomb();
+    // Raises ghost where it stands: a chase drives it (its first step chosen at once)
+    // with voice as its first voice (none when the platform gave none), it enters the
+    // world, the chase music starts, and it is the one chasing ghost until endChase.
+    void raiseGhost(const std::shared_ptr<mobs::Ghost>& ghost, std::shared_ptr<platform::SoundChannel> voice);
     // Chase music in (the ambience stops), unless it is on already.
     void startChase();
     // Takes the chasing ghost out of the world, fades the chase music out and brings
@@ -119,7 +125,6 @@ private:
     bool keyHeld(int32_t keyCode) const;
     bool buttonHeld(int32_t button) const;
 
-    bool _chasing = false;
     // A bomb preview has been shown on this screen, so putCellX and putCellY hold its cell.
     bool _previewShown = false;
     double _shakeAmp = 0;
@@ -127,6 +132,7 @@ private:
     double _shakeTime = 0;
     double _shakeTimeTotal = 0;
     std::unique_ptr<PathSearch> _search;
+    ChaseMusic _music{*this};
 };
 
 }  // namespace game

@@ -1,8 +1,8 @@
 // The main menu; see MainMenu.h.
 #include "code/menu/MainMenu.h"
 
-#include "Instructions.h"
-#include "Main.h"
+#include "code/Instructions.h"
+#include "code/Main.h"
 
 namespace menu {
 

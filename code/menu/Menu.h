@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "State.h"
+#include "code/State.h"
 #include "code/menu/BgMaze.h"
 #include "code/menu/MenuItem.h"
 #include "platform/Bitmap.h"

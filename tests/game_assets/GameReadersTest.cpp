@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "code/game/GameMap.h"
+#include "code/game/Sounds.h"
 #include "code/game/tiles/DestructableTile.h"
 #include "lumora/Lumora.h"
 #include "platform/Assets.h"
@@ -68,6 +70,21 @@ TEST_F(GameReaders, TheDefaultLibraryGivesEveryAsset) {
             EXPECT_GT(bytes->size(), 128u) << path;
         }
     }
+}
+
+// A mistyped name would be a sound that silently never plays; one written twice, a
+// sound in another's place.
+TEST_F(GameReaders, EverySoundTheGameNamesIsAFileOfTheRunFolder) {
+    const std::vector<std::string> names = game::sounds::all();
+    for (const std::string& name : names) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(runPath(name))) << name;
+        auto sound = Assets::getSound(name);
+        ASSERT_TRUE(sound) << name;
+        EXPECT_GT(sound->length(), 100.0) << name << " (ms)";
+    }
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "each name once";
+    EXPECT_EQ(game::sounds::ghostVoice(4), "assets/sound/ghost_4.ogg");
+    EXPECT_EQ(game::sounds::step(2), "assets/sound/step_2.ogg");
 }
 
 TEST_F(GameReaders, TheSpritePlayerComposesWhatTheCompilerWrote) {

@@ -21,11 +21,7 @@ using Ghosts = PlayTest;
 // A ghost chasing from (x, y), as a spawn point raises one.
 std::shared_ptr<Ghost> chaser(Game& game, double x, double y, std::shared_ptr<platform::SoundChannel> voice = nullptr) {
     auto ghost = std::make_shared<Ghost>(x, y);
-    ghost->set_state(std::make_shared<GhostChase>(ghost.get(), std::move(voice)));
-    game.rc->addSprite(ghost);
-    game.startChase();
-    game.ghostSpawned = true;
-    game.currentGhost = ghost;
+    game.raiseGhost(ghost, std::move(voice));
     return ghost;
 }
 

@@ -235,10 +235,10 @@ TEST_F(PlayScreen, EscapeAndStartOpenThePauseScreenUnrecorded) {
 TEST_F(PlayScreen, ChaseMusicStartsOnceAndAnIdleEndChangesNothing) {
     play(ROOM);
     frame();
-    auto ambience = game->ambientSound;
+    auto ambience = game->ambientSound();
     ASSERT_TRUE(ambience);
     game->endChase();
-    EXPECT_EQ(game->ambientSound, ambience);
+    EXPECT_EQ(game->ambientSound(), ambience);
     EXPECT_FALSE(game->chaseEndTime);
 
     auto sounds = soundsDuring([&] {
@@ -248,11 +248,11 @@ TEST_F(PlayScreen, ChaseMusicStartsOnceAndAnIdleEndChangesNothing) {
     EXPECT_EQ(count(sounds, "assets/sound/piano_hit.ogg"), 1u);
     EXPECT_EQ(count(sounds, "assets/sound/chase_music.ogg"), 1u);
     EXPECT_FALSE(ambience->playing());
-    EXPECT_EQ(game->chasingSound->soundTransform().volume, 0.0);
+    EXPECT_EQ(game->chasingSound()->soundTransform().volume, 0.0);
     frames(70);
-    EXPECT_EQ(game->chasingSound->soundTransform().volume, 1.0) << "faded in over a second";
+    EXPECT_EQ(game->chasingSound()->soundTransform().volume, 1.0) << "faded in over a second";
 
-    auto chase = game->chasingSound;
+    auto chase = game->chasingSound();
     sounds = soundsDuring([&] { game->endChase(); });
     EXPECT_EQ(count(sounds, "assets/sound/ambience.ogg"), 1u);
     EXPECT_FALSE(game->chaseEndTime) << "no ghost, no end time";

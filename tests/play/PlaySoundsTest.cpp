@@ -42,13 +42,13 @@ Music musicOf(const Game& game) {
 TEST_F(PlaySounds, WithoutAnySoundChannelThePlayGoesOn) {
     fillChannels();
     play({"#########", "#P..s.c.#", "#########"});
-    EXPECT_FALSE(game->ambientSound);
+    EXPECT_FALSE(game->ambientSound());
     frame();
     auto ghosts = spritesOf<mobs::Ghost>();
     ASSERT_EQ(ghosts.size(), 1u) << "raised without a scream";
     EXPECT_FALSE(static_cast<mobs::states::GhostChase&>(*ghosts[0]->state).currentSound);
     EXPECT_TRUE(game->chasing());
-    EXPECT_FALSE(game->chasingSound);
+    EXPECT_FALSE(game->chasingSound());
 
     game->rc->addSprite(std::make_shared<obj::Bomb>(2.5, 1.5, 0.1));
     frames(40);  // the ghost walks, catches nobody yet; the bomb bursts
@@ -109,7 +109,7 @@ TEST_F(PlaySounds, EveryHolderOfASoundKeepsAChannelThatPlaysOnAfterAPause) {
              frame();
              g.startChase();
              frames(70);
-             return g.chasingSound;
+             return g.chasingSound();
          },
          [this](Game& g, const std::shared_ptr<platform::SoundChannel>& chase) {
              EXPECT_EQ(musicOf(g).ambience, 0) << "the ambience stopped by the chase stays silent";
@@ -122,7 +122,7 @@ TEST_F(PlaySounds, EveryHolderOfASoundKeepsAChannelThatPlaysOnAfterAPause) {
         {"ambience", {"#####", "#P..#", "#####"},
          [this](Game& g) {
              frames(framesFor(lengthOf("assets/sound/ambience.ogg") - 1600));  // 1.6 s before the loop's end
-             return g.ambientSound;
+             return g.ambientSound();
          },
          [this](Game& g, const std::shared_ptr<platform::SoundChannel>& ambience) {
              frames(60 * 3);  // 3.04 s since: 1.44 s into the next loop
@@ -156,7 +156,7 @@ TEST_F(PlaySounds, AFadeFadesOnlyWhilePlayGoesOnAndStopsTheChannelItFaded) {
     frame();
     game->startChase();
     frames(70);
-    auto chase = game->chasingSound;
+    auto chase = game->chasingSound();
     game->endChase();
     frames(60);  // about 1 s of the 3 s fade
     const double volume = chase->soundTransform().volume;
@@ -169,7 +169,7 @@ TEST_F(PlaySounds, AFadeFadesOnlyWhilePlayGoesOnAndStopsTheChannelItFaded) {
 
     // A chase that begins before the fade ends: the fade still stops its own channel.
     game->startChase();
-    auto next = game->chasingSound;
+    auto next = game->chasingSound();
     ASSERT_NE(next, chase);
     frames(40);
     EXPECT_FALSE(chase->playing()) << "the faded music is stopped, not left at volume 0";

@@ -5,13 +5,14 @@
 #include <cmath>
 
 #include "code/game/Game.h"
+#include "code/game/Sounds.h"
 #include "code/game/obj/Explosion.h"
 #include "code/game/tiles/DestructableTile.h"
 
 namespace game::obj {
 
 Bomb::Bomb(double x, double y, double fuseTime) : AnimSprite(PATH, x, y), totalTime(fuseTime), time(fuseTime) {
-    if (Game* game = Game::current) fuseSound = game->playSound("assets/sound/fuse.ogg");
+    if (Game* game = Game::current) fuseSound = game->playSound(sounds::FUSE);
 }
 
 void Bomb::update(double dt) {
@@ -46,7 +47,7 @@ void Bomb::explode(double volume) {
     const platform::SoundTransform sound(volume, positionalPan());
     if (game) {
         game->stopSound(fuseSound);
-        game->playSound("assets/sound/explosion.ogg", std::nullopt, std::nullopt, sound);
+        game->playSound(sounds::EXPLOSION, std::nullopt, std::nullopt, sound);
     }
     if (rc) {
         rc->addSprite(std::make_shared<Explosion>(x, y));

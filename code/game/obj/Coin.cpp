@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "code/game/Game.h"
+#include "code/game/Sounds.h"
 #include "platform/Lib.h"
 
 namespace game::obj {
@@ -16,7 +17,7 @@ Coin::Coin(double x, double y) : AnimSprite(PATH, x, y) {
 void Coin::update(double dt) {
     Game* game = Game::current;
     if (game && distance && *distance < PICK_UP_DISTANCE) {
-        game->playSound("assets/sound/coin.ogg", std::nullopt, std::nullopt, platform::SoundTransform(0.5, 0.0));
+        game->playSound(sounds::COIN, std::nullopt, std::nullopt, platform::SoundTransform(0.5, 0.0));
         game->map->collectedCoins += 1;
         game->updateCoinsHUD();
         if (auto* rc = get_raycaster()) rc->removeSprite(shared_from_this());

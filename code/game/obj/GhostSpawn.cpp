@@ -2,11 +2,10 @@
 #include "code/game/obj/GhostSpawn.h"
 
 #include <cmath>
-#include <string>
 
 #include "code/game/Game.h"
+#include "code/game/Sounds.h"
 #include "code/game/mobs/Ghost.h"
-#include "code/game/mobs/states/GhostChase.h"
 #include "platform/Lib.h"
 
 namespace game::obj {
@@ -46,12 +45,8 @@ void GhostSpawn::spawn() {
         soundPlaying = false;
     }
     auto ghost = std::make_shared<mobs::Ghost>(x, y);
-    auto scream = game.playSound("assets/sound/ghost_scream.ogg", std::nullopt, std::nullopt, getSoundTransform());
-    ghost->set_state(std::make_shared<mobs::states::GhostChase>(ghost.get(), scream));
-    game.rc->addSprite(ghost);
-    game.startChase();
-    game.ghostSpawned = true;
-    game.currentGhost = ghost;
+    auto scream = game.playSound(sounds::GHOST_SCREAM, std::nullopt, std::nullopt, getSoundTransform());
+    game.raiseGhost(ghost, std::move(scream));
 }
 
 void GhostSpawn::ambientStep(double dt) {
@@ -66,9 +61,8 @@ void GhostSpawn::ambientStep(double dt) {
     if (!(*distance < SOUND_DISTANCE)) return;
     Game* game = Game::current;
     if (!game) return;
-    const int n = int(std::floor(platform::Lib::random() * 6)) + 1;
-    currentSound = game->playSound("assets/sound/ghost_" + std::to_string(n) + ".ogg", std::nullopt, std::nullopt,
-                                   getSoundTransform());
+    const int n = int(std::floor(platform::Lib::random() * sounds::GHOST_VOICES)) + 1;
+    currentSound = game->playSound(sounds::ghostVoice(n), std::nullopt, std::nullopt, getSoundTransform());
     // Without a channel there is nothing to wait for: the spawn point stays free to
     // voice again once soundTime has run down.
     soundPlaying = currentSound != nullptr;

@@ -2,11 +2,11 @@
 #include "code/game/mobs/states/GhostChase.h"
 
 #include <cmath>
-#include <string>
 
 #include "code/Died.h"
 #include "code/Main.h"
 #include "code/game/Game.h"
+#include "code/game/Sounds.h"
 #include "code/game/mobs/Mob.h"
 #include "platform/Lib.h"
 
@@ -79,8 +79,8 @@ void GhostChase::update(double dt) {
 void GhostChase::nextSound(platform::Event&) {
     Game* game = Game::current;
     if (!game || !game->ghostSpawned) return;
-    const int n = int(std::floor(platform::Lib::random() * 6)) + 1;
-    currentSound = game->playSound("assets/sound/ghost_" + std::to_string(n) + ".ogg", 0.0, 0, mob->getSoundTransform());
+    const int n = int(std::floor(platform::Lib::random() * sounds::GHOST_VOICES)) + 1;
+    currentSound = game->playSound(sounds::ghostVoice(n), 0.0, 0, mob->getSoundTransform());
     listen();
 }
 

@@ -2,8 +2,6 @@
 // its mob (a plain pointer: the mob outlives it).
 #pragma once
 
-#include "code/State.h"
-
 namespace game::mobs {
 class Mob;
 }

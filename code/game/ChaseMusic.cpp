@@ -1,0 +1,40 @@
+// The play screen's music; see ChaseMusic.h.
+#include "code/game/ChaseMusic.h"
+
+#include "code/game/Sounds.h"
+#include "platform/SoundTransform.h"
+#include "platform/SoundTween.h"
+
+namespace game {
+
+namespace {
+constexpr int AMBIENCE_LOOPS = 9999;
+constexpr int CHASE_LOOPS = 999;
+}  // namespace
+
+void ChaseMusic::startAmbience() { _ambience = _screen.playSound(sounds::AMBIENCE, 0.0, AMBIENCE_LOOPS); }
+
+void ChaseMusic::start() {
+    if (_on) return;
+    // Stopped directly, not through stopSound: it stays listed, and pauseSounds passes
+    // over it because it no longer plays.
+    if (_ambience) _ambience->stop();
+    _chase = _screen.playSound(sounds::CHASE_MUSIC, 0.0, CHASE_LOOPS, platform::SoundTransform(0.0));
+    _screen.playSound(sounds::PIANO_HIT);
+    platform::transform(_chase, 1.0).sound(1.0);
+    _on = true;
+}
+
+void ChaseMusic::end() {
+    if (!_on) return;
+    // The completion stops the channel this fade faded, whatever _chase holds by then
+    // (a chase begun since has music of its own).
+    std::weak_ptr<platform::SoundChannel> faded = _chase;
+    platform::transform(_chase, 3.0).sound(0.0, 0.0).onComplete([faded] {
+        if (auto channel = faded.lock()) channel->stop();
+    });
+    startAmbience();
+    _on = false;
+}
+
+}  // namespace game
