@@ -566,7 +566,7 @@ TEST(HttpLimits, ConnectionsThatHoldDescriptorsCannotLockPlayersOut) {
         int count;
         int (*open)(int port);
     };
-    const Case cases[] = {{"idle connections", 150, connectLoopback}, {"readers that stop", 30, stalledReader}};
+    const Case cases[] = {{"idle connections", 150, connectLoopback}, {"readers that stop", 60, stalledReader}};
     for (const Case& c : cases) {
         Site site;
         writeBigFile(site);
