@@ -38,6 +38,8 @@ struct Player {
     std::vector<XY> Tail;       // every cell of the snake, head first
     bool GameOver = false;
     bool IsLastTimeUpdated = false;  // this tick the player turned, ate or collided
+    bool TurnAwaitsStep = false;     // the snake turned and has not stepped since
+    bool IsStepAfterTurn = false;    // this tick the snake made its first step after a turn
     PlayerInput LastInput;           // the pending turn, consumed by the next tick
 
     // Guarded by Lock (the player's own lock, taken after the room's).

@@ -120,6 +120,7 @@ void Room::tick(int64_t currTime) {
     for (const auto& sp : Players) {
         Player& p = *sp;
         p.IsLastTimeUpdated = false;
+        p.IsStepAfterTurn = false;
         if (!p.GameOver) hasActivePlayers = true;
 
         // Pending turn: only a turn across the current motion is taken.
@@ -132,7 +133,7 @@ void Room::tick(int64_t currTime) {
             case 4: if (p.Dy != 0) { p.Dx = -1; p.Dy = 0; turned = true; } break;
             default: break;
             }
-            if (turned) p.IsLastTimeUpdated = true;
+            if (turned) p.IsLastTimeUpdated = p.TurnAwaitsStep = true;
             p.LastInput.Direction = 0;
             dfStale = true;
         }
@@ -141,6 +142,8 @@ void Room::tick(int64_t currTime) {
         // pending turn, so it still holds cells that snakes left in this tick.
         if (currTime - p.UpdatedAt >= p.Speed) {
             p.UpdatedAt = currTime;
+            p.IsStepAfterTurn = p.TurnAwaitsStep;
+            p.TurnAwaitsStep = false;
             int64_t nx = (p.X + Size + p.Dx) % Size;
             int64_t ny = (p.Y + Size + p.Dy) % Size;
             size_t at = static_cast<size_t>(ny * Size + nx);
@@ -207,7 +210,10 @@ void Room::SendData(int64_t currTime) {
             dropped.push_back(i);
             continue;
         }
-        bool due = isAnyUpdated || currTime - p.LastSendAt > DUE_AFTER_MS;
+        // The first step after a turn is told to the turning player alone: until
+        // its page hears that the snake went the new way, a second turn would
+        // reach the snake before that step and turn it back onto its neck.
+        bool due = isAnyUpdated || p.IsStepAfterTurn || currTime - p.LastSendAt > DUE_AFTER_MS;
         if (due) {
             WsData data{p.Id, currTime};
             std::string error;

@@ -206,7 +206,7 @@ function drawFrame() {
     players: view.players.map((p) => ({ id: p.id, x: p.x, y: p.y, dx: p.dx, dy: p.dy, gameOver: p.gameOver,
                                         length: p.tail.length, color: p.color })),
   };
-  sendNow(s.turns.poll(ownHead(), at));
+  sendNow(s.turns.poll(at));
   if (Array.isArray(w.trace)) {
     const heads = {};
     for (const p of view.players) heads[p.id] = [p.x, p.y];
@@ -250,6 +250,7 @@ function connect() {
     s.view = null;
     if (message.room.isClosed) window.wendle.closed = true;
     window.wendle.state = message;
+    sendNow(s.turns.heard(me(message), message.now, at));
     showPlayers(message);
     showPhase();
     drawFrame();

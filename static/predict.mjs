@@ -1,6 +1,6 @@
 // What the room looks like between two state messages. The server writes to a
-// player only when something turned, ate or collided, and once a second
-// otherwise, so a page that drew only the messages would show the snakes jumping
+// player only when something turned, ate or collided (and at the first step of
+// the player's snake after its turn), and once a second otherwise, so a page that drew only the messages would show the snakes jumping
 // four or five cells at a time. Each message carries every snake's last step time
 // (`updatedAt`), its step interval (`speed`) and its motion (`dx`, `dy`), and the
 // tick time `now`: from those the page steps the snakes itself, on the server's

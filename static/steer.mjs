@@ -33,46 +33,60 @@ export function tapDirection(head, tapX, tapY) {
 
 const MOTION = { [UP]: [0, -1], [RIGHT]: [1, 0], [DOWN]: [0, 1], [LEFT]: [-1, 0] };
 
-// Turns wait for one another. The server takes a turn at its next tick, before
-// the snake steps, so a second turn that arrives before that step turns the snake
-// back onto its own neck: moving right, "up" and then "left" within one step is
-// a collision, and a quick L-shaped swipe would make exactly that. So a turn is
-// sent only when the one before it has come back in a message and the snake has
-// stepped since; turns made meanwhile wait (two at most), and one along the
-// motion it would follow (which the server would drop) is dropped here.
+// Turns wait for one another. The server takes a pending turn at its next tick,
+// before that tick's step, and checks it only against the current motion; so a
+// second turn that reaches it before the snake has stepped the first way turns
+// the snake back onto its own neck: moving right, "up" and then "left" within one
+// step is a collision, and a quick L-shaped swipe makes exactly that. Only the
+// server can say that the step has been made: the page's own drawing is a
+// prediction, and the server's tick may come late or its message late. So a turn
+// is sent only when a message says that the one before it took effect: a message
+// shows the snake moving the way of that turn, and that message or a later one
+// has the snake's last step (`updatedAt`) at or after the tick of the first one
+// (within a tick the turn comes before the step). A turn that nothing confirms
+// stops holding the others after `giveUpMs` (the server drops a turn that is no
+// longer across the motion). Turns made meanwhile wait (two at most), and one
+// along the motion it would follow (which the server would drop) is dropped here.
 export class TurnQueue {
   constructor(giveUpMs = 1000) {
     this._giveUpMs = giveUpMs;
     this._waiting = [];
-    this._sent = null;  // { direction, at, seenAt: the head cell when the turn first showed, or null }
+    this._sent = null;  // { direction, at, shownAt: the tick of the first message that showed it, or null }
   }
 
-  // `head` is the own snake as drawn now ({ x, y, dx, dy }); returns the direction to send now, or 0.
-  request(direction, head, now) {
-    const motion = MOTION[direction];
-    if (!motion || !head) return 0;
+  // `motion` is the own snake's ({ dx, dy }, as drawn); `at` the page's clock.
+  // Returns the direction to send now, or 0.
+  request(direction, motion, at) {
+    const turn = MOTION[direction];
+    if (!turn || !motion) return 0;
     const last = this._waiting.at(-1) ?? this._sent?.direction;
-    const [bx, by] = last ? MOTION[last] : [head.dx, head.dy];
-    if ((motion[0] !== 0) === (bx !== 0) && (motion[1] !== 0) === (by !== 0)) return 0;
+    const [bx, by] = last ? MOTION[last] : [motion.dx, motion.dy];
+    if ((turn[0] !== 0) === (bx !== 0) && (turn[1] !== 0) === (by !== 0)) return 0;
     if (this._waiting.length >= 2) return 0;
     this._waiting.push(direction);
-    return this.poll(head, now);
+    return this.poll(at);
   }
 
-  // Called with every frame: the next waiting turn, once the last one has settled.
-  poll(head, now) {
+  // Called with every state message the page takes (newer ticks only), with the
+  // own snake as it stands in it ({ dx, dy, updatedAt }) and the message's tick
+  // `now`: the next waiting turn when the message says the last one took effect.
+  heard(snake, now, at) {
     const sent = this._sent;
-    if (sent && head) {
+    if (sent && snake) {
       const [mx, my] = MOTION[sent.direction];
-      if (head.dx === mx && head.dy === my) {
-        if (!sent.seenAt) sent.seenAt = [head.x, head.y];
-        else if (sent.seenAt[0] !== head.x || sent.seenAt[1] !== head.y) this._sent = null;
-      }
+      if (sent.shownAt === null && snake.dx === mx && snake.dy === my) sent.shownAt = now;
+      if (sent.shownAt !== null && snake.updatedAt >= sent.shownAt) this._sent = null;
     }
-    if (this._sent && now - this._sent.at > this._giveUpMs) this._sent = null;
+    return this.poll(at);
+  }
+
+  // Called with every frame: the next waiting turn once the last one is settled
+  // or given up.
+  poll(at) {
+    if (this._sent && at - this._sent.at > this._giveUpMs) this._sent = null;
     if (this._sent || this._waiting.length === 0) return 0;
     const direction = this._waiting.shift();
-    this._sent = { direction, at: now, seenAt: null };
+    this._sent = { direction, at, shownAt: null };
     return direction;
   }
 }

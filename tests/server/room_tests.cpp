@@ -307,6 +307,25 @@ TEST(Broadcast, EmptyFieldGivesAnEmptyItemsArray) {
     EXPECT_NE(s.conn->messages[0].find("\"items\":[],"), std::string::npos);
 }
 
+// One tick of a timeline of two players a and b: a's pending turn before it, and
+// how many messages each has had after it.
+struct Tick {
+    const char* name;
+    int64_t at;
+    int64_t turnOfA;
+    size_t wantA, wantB;
+};
+
+template <size_t N>
+void playTicks(Room& room, const testing::Placed& a, const testing::Placed& b, const Tick (&ticks)[N]) {
+    for (const Tick& t : ticks) {
+        a.player->LastInput.Direction = t.turnOfA;
+        room.tick(t.at);
+        EXPECT_EQ(a.conn->messages.size(), t.wantA) << t.name;
+        EXPECT_EQ(b.conn->messages.size(), t.wantB) << t.name;
+    }
+}
+
 TEST(Broadcast, MessagesAreDueOnUpdatesOrAfterMoreThanASecond) {
     auto room = emptyRoom();
     // Both step only every 200 ms from T0 - they never step in these ticks.
@@ -314,13 +333,7 @@ TEST(Broadcast, MessagesAreDueOnUpdatesOrAfterMoreThanASecond) {
     auto b = addSnake(*room, "2", 1, {{20, 20}, {19, 20}, {18, 20}}, 1, 0, T0 + 10'000);
     a.player->LastSendAt = T0;
     b.player->LastSendAt = T0 - 500;
-    struct Step {
-        const char* name;
-        int64_t at;
-        int64_t turnOfA;
-        size_t wantA, wantB;  // message counts after the tick
-    };
-    const Step steps[] = {
+    const Tick steps[] = {
         {"nothing due", T0 + 400, 0, 0, 0},
         {"b's last message is 1001 ms old", T0 + 501, 0, 0, 1},
         {"a's is exactly 1000 ms old: not due", T0 + 1000, 0, 0, 1},
@@ -328,12 +341,30 @@ TEST(Broadcast, MessagesAreDueOnUpdatesOrAfterMoreThanASecond) {
         {"a turns: everybody gets one", T0 + 1100, 3, 2, 2},
         {"a reversal is no update", T0 + 1200, 1, 2, 2},
     };
-    for (const Step& s : steps) {
-        a.player->LastInput.Direction = s.turnOfA;
-        room->tick(s.at);
-        EXPECT_EQ(a.conn->messages.size(), s.wantA) << s.name;
-        EXPECT_EQ(b.conn->messages.size(), s.wantB) << s.name;
-    }
+    playTicks(*room, a, b, steps);
+}
+
+TEST(Broadcast, FirstStepAfterATurnIsSentToTheTurningPlayerOnly) {
+    auto room = emptyRoom();
+    // a steps at T0 + 200, 400, ...; b at T0 + 100, 300, ...; nobody's heartbeat is due.
+    auto a = addSnake(*room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, T0);
+    auto b = addSnake(*room, "2", 1, {{20, 20}, {19, 20}, {18, 20}}, 1, 0, T0 - 100);
+    a.player->LastSendAt = b.player->LastSendAt = T0 + 900;
+    const Tick steps[] = {
+        {"a turns between two steps: everybody gets one", T0 + 50, 3, 1, 1},
+        {"b's step after a's turn is an ordinary step", T0 + 100, 0, 1, 1},
+        {"a's first step after its turn: a alone gets one", T0 + 200, 0, 2, 1},
+        {"a's next step is an ordinary step", T0 + 400, 0, 2, 1},
+        {"a reversal is no turn", T0 + 450, 1, 2, 1},
+        {"so the step after it is ordinary", T0 + 600, 0, 2, 1},
+        {"a turn in the tick of a step: that tick tells everybody", T0 + 800, 2, 3, 2},
+        {"and the step after that is ordinary", T0 + 1000, 0, 3, 2},
+    };
+    playTicks(*room, a, b, steps);
+    ASSERT_EQ(a.conn->messages.size(), 3u);
+    EXPECT_NE(a.conn->messages[1].find("\"updatedAt\":1000200,\"x\":10,\"y\":11,\"dx\":0,\"dy\":1"),
+              std::string::npos)
+        << "the message of the step shows the snake gone the new way: " << a.conn->messages[1];
 }
 
 TEST(Broadcast, FailedWriteDropsThePlayerAtTheNextTick) {

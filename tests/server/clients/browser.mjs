@@ -250,14 +250,17 @@ async function stroke(cdp, points) {
   await touch('touchEnd', null);
 }
 
-// Waits for the own snake's next step, from the last message the page received
-// (the server's clock is this machine's).
-async function nextStep(page) {
-  const m = page.received.at(-1).message;
-  const p = m.room.players.find((q) => q.id === m.playerId);
-  const due = p.updatedAt + p.speed * Math.max(1, Math.ceil((Date.now() - p.updatedAt) / p.speed));
-  await sleep(due - Date.now() + 5);
+// The first message over the page's WebSocket that `pred` accepts, as it arrived
+// (the frames themselves, not what the page made of them); waits for it if needed.
+async function waitMessage(page, pred) {
+  const seen = page.received.find((r) => pred(r.message));
+  if (seen) return seen.message;
+  const frame = await page.sockets.at(-1).waitForEvent('framereceived',
+    { predicate: (f) => pred(JSON.parse(f.payload)), timeout: WAIT.timeout });
+  return JSON.parse(frame.payload);
 }
+
+const ownIn = (m) => m.room.players.find((q) => q.id === m.playerId);
 
 async function touch(context, result) {
   const page = await openPage(context, opt.touch.port, result);
@@ -289,20 +292,22 @@ async function touch(context, result) {
   result.tapTurned = true;
 
   // An L-shaped stroke: a turn, then, in the same stroke, the turn back the other
-  // way. Sent at once, the second would reverse the snake onto itself. The stroke
-  // starts just after a step, so that both turns fall within one step.
+  // way. Sent at once, the second would reverse the snake onto itself. It comes
+  // while the tap's turn may still wait for its step, so up to three turns queue.
   p = await own(page);
   const [first, second] = p.dx !== 0 ? [UP, p.dx > 0 ? LEFT : RIGHT] : [RIGHT, p.dy > 0 ? UP : DOWN];
   const corner = [mid[0] + 40 * MOTION[first][0], mid[1] + 40 * MOTION[first][1]];
-  await nextStep(page);
+  const since = (await page.evaluate(() => window.wendle.state)).now;
   await stroke(cdp, [mid, corner, [corner[0] + 40 * MOTION[second][0], corner[1] + 40 * MOTION[second][1]]]);
-  await waitMotion(page, MOTION[second]);
-  // Reversed onto its neck, the snake would collide at its next step.
-  await sleep(600);
-  result.lStrokeTurnedTwice = await page.evaluate(() => {
-    const st = window.wendle.state;
-    return !st.room.players.find((q) => q.id === st.playerId).gameOver;
-  });
+  const going = ([dx, dy]) => (m) => m.now > since && ownIn(m).dx === dx && ownIn(m).dy === dy;
+  const firstShown = await waitMessage(page, going(MOTION[first]));
+  const secondShown = await waitMessage(page, going(MOTION[second]));
+  // Reversed onto its neck, the snake would collide at its next step: the
+  // server's first word of a step since the second turn says how it went.
+  const after = await waitMessage(page, (m) => m.now >= secondShown.now && ownIn(m).updatedAt >= secondShown.now);
+  result.lStrokeTurnedTwice = !ownIn(after).gameOver;
+  // How far apart the server took the two turns, in steps (one when on time).
+  result.lStrokeSteps = Math.round((ownIn(secondShown).updatedAt - ownIn(firstShown).updatedAt) / ownIn(after).speed);
   await page.screenshot({ path: shot('touch') });
 }
 touch.contextOptions = { hasTouch: true, isMobile: true, viewport: { width: 390, height: 760 }, deviceScaleFactor: 2 };
