@@ -3,6 +3,7 @@
 // fade that waits under the pause menu and stops the channel it faded.
 #include <functional>
 
+#include "code/game/Sounds.h"
 #include "code/game/mobs/Ghost.h"
 #include "code/game/mobs/states/GhostChase.h"
 #include "code/game/obj/Bomb.h"
@@ -33,8 +34,8 @@ Music musicOf(const Game& game) {
     for (const auto& [name, list] : game.playingSounds)
         for (const auto& c : list) {
             if (!c->playing()) continue;
-            if (name == "assets/sound/ambience.ogg") ++m.ambience;
-            if (name == "assets/sound/chase_music.ogg") ++m.chase;
+            if (name == sounds::AMBIENCE) ++m.ambience;
+            if (name == sounds::CHASE_MUSIC) ++m.chase;
         }
     return m;
 }
@@ -121,7 +122,7 @@ TEST_F(PlaySounds, EveryHolderOfASoundKeepsAChannelThatPlaysOnAfterAPause) {
          }},
         {"ambience", {"#####", "#P..#", "#####"},
          [this](Game& g) {
-             frames(framesFor(lengthOf("assets/sound/ambience.ogg") - 1600));  // 1.6 s before the loop's end
+             frames(framesFor(lengthOf(sounds::AMBIENCE) - 1600));  // 1.6 s before the loop's end
              return g.ambientSound();
          },
          [this](Game& g, const std::shared_ptr<platform::SoundChannel>& ambience) {
