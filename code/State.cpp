@@ -113,6 +113,13 @@ void State::stopSound(const std::shared_ptr<platform::SoundChannel>& channel) {
             }
         }
     }
+    // A held one stays held, stopped, so that it does not resume while its fades go on
+    // with the screen's, as a stopped playing one's do.
+    if (pausedSounds)
+        for (auto& [name, records] : *pausedSounds)
+            for (auto& r : records)
+                if (r.channel == channel) r.channel->stop();
+    std::erase(_heldCompletions, channel);
 }
 
 namespace {

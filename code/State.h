@@ -78,8 +78,9 @@ public:
                                                       std::optional<double> startTime = std::nullopt,
                                                       std::optional<int> loops = std::nullopt,
                                                       std::optional<platform::SoundTransform> transform = std::nullopt);
-    // Stops the channel if this screen recorded it; a channel it does not know (it
-    // completed, or was stopped) is left alone.
+    // Stops the channel for good if this screen recorded it, playing or paused (it then
+    // does not resume), and drops a completion of it that waits for the resume; a
+    // channel it does not know (it completed, or was stopped) is left alone.
     void stopSound(const std::shared_ptr<platform::SoundChannel>& channel);
     // Called by Main::setState only. pauseSounds holds the channels that still play
     // where they are (a recorded channel that was stopped directly, not through
