@@ -57,27 +57,48 @@ double State::inputMovementX() const { return inputMode == InputMode::KEYBOARD ?
 double State::inputMovementY() const { return inputMode == InputMode::KEYBOARD ? keyMovementY() : gamepadMovement.y; }
 double State::inputDirectionX() const { return inputMode == InputMode::KEYBOARD ? keyDirectionX() : gamepadDirection.x; }
 
+namespace {
+// A screen hears of its channels' completions before anyone else, so that a paused
+// screen can hold them.
+constexpr int SCREEN_FIRST = 1;
+}  // namespace
+
 std::shared_ptr<platform::SoundChannel> State::playSound(const std::string& name, std::optional<double> startTime,
                                                          std::optional<int> loops,
                                                          std::optional<platform::SoundTransform> transform) {
+    if (soundsPaused()) return nullptr;
     auto sound = platform::Assets::getSound(name, true);
     if (!sound) return nullptr;
     auto channel = sound->play(startTime.value_or(0), loops.value_or(0), transform);
     if (!channel) return nullptr;
     playingSounds[name].push_back(channel);
-    // The handler must not keep the screen alive: a channel can outlive it.
-    channel->addEventListener(platform::Event::SOUND_COMPLETE, platform::listener(whileAlive([this, name](platform::Event& e) {
-        auto it = playingSounds.find(name);
-        if (it == playingSounds.end()) return;
-        auto& list = it->second;
-        for (auto c = list.begin(); c != list.end(); ++c) {
-            if (static_cast<platform::EventDispatcher*>(c->get()) == e.target()) {
-                list.erase(c);
-                break;
-            }
-        }
-    })));
+    // The handler must keep neither the screen alive (a channel can outlive it) nor the
+    // channel (which holds the handler).
+    std::weak_ptr<platform::SoundChannel> weak = channel;
+    channel->addEventListener(platform::Event::SOUND_COMPLETE,
+                              platform::listener(whileAlive([this, name, weak](platform::Event& e) {
+                                  soundCompleted(name, weak.lock(), e);
+                              })),
+                              SCREEN_FIRST);
     return channel;
+}
+
+void State::soundCompleted(const std::string& name, const std::shared_ptr<platform::SoundChannel>& channel,
+                           platform::Event& event) {
+    if (soundsPaused()) {
+        event.stopImmediatePropagation();
+        if (channel) _heldCompletions.push_back(channel);
+        return;
+    }
+    auto it = playingSounds.find(name);
+    if (it == playingSounds.end()) return;
+    auto& list = it->second;
+    for (auto c = list.begin(); c != list.end(); ++c) {
+        if (*c == channel) {
+            list.erase(c);
+            break;
+        }
+    }
 }
 
 void State::stopSound(const std::shared_ptr<platform::SoundChannel>& channel) {
@@ -92,6 +113,13 @@ void State::stopSound(const std::shared_ptr<platform::SoundChannel>& channel) {
             }
         }
     }
+    // A held one stays held, stopped, so that it does not resume while its fades go on
+    // with the screen's, as a stopped playing one's do.
+    if (pausedSounds)
+        for (auto& [name, records] : *pausedSounds)
+            for (auto& r : records)
+                if (r.channel == channel) r.channel->stop();
+    std::erase(_heldCompletions, channel);
 }
 
 namespace {
@@ -104,7 +132,8 @@ void State::pauseSounds() {
     for (auto& [name, list] : playingSounds) {
         auto& records = (*pausedSounds)[name];
         for (auto& c : list) {
-            // One that has just ended is not held: its completion is on its way.
+            // One that has just ended is not held: its completion is on its way, and
+            // the screen holds that instead.
             if (!c->pause()) continue;
             records.push_back(PauseRecord{c->position(), c->soundTransform(), c});
             platform::Tweens::global().pause(c);
@@ -126,4 +155,10 @@ void State::resumeSounds() {
             if (r.channel->resume()) playingSounds[name].push_back(r.channel);
         }
     }
+    // Now that the screen plays again, what waited on those completions goes on (the
+    // ghost's next voice starts here). This screen's own handler hears them too and
+    // finds nothing listed; a listener that pauses the screen again has the rest held.
+    auto completions = std::move(_heldCompletions);
+    _heldCompletions.clear();
+    for (const auto& c : completions) c->dispatchEvent(platform::Event(platform::Event::SOUND_COMPLETE));
 }

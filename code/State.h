@@ -14,6 +14,7 @@
 
 #include "code/InputMode.h"
 #include "code/Lifetime.h"
+#include "platform/Event.h"
 #include "platform/Geom.h"
 #include "platform/SoundChannel.h"
 #include "platform/SoundTransform.h"
@@ -70,21 +71,31 @@ public:
 
     // Starts the asset's sound (startTime ms, loops as Sound::play counts them, volume
     // and pan) and records the channel until it completes or is stopped. None, and
-    // nothing recorded, when the asset is missing or 32 channels already play.
+    // nothing recorded, when the asset is missing, 32 channels already play or the
+    // screen is paused: a screen that is not shown starts no sound (the play screen
+    // left for the died screen by a ghost in the middle of its update).
     std::shared_ptr<platform::SoundChannel> playSound(const std::string& name,
                                                       std::optional<double> startTime = std::nullopt,
                                                       std::optional<int> loops = std::nullopt,
                                                       std::optional<platform::SoundTransform> transform = std::nullopt);
-    // Stops the channel if this screen recorded it; a channel it does not know (it
-    // completed, or was stopped) is left alone.
+    // Stops the channel for good if this screen recorded it, playing or paused (it then
+    // does not resume), and drops a completion of it that waits for the resume; a
+    // channel it does not know (it completed, or was stopped) is left alone.
     void stopSound(const std::shared_ptr<platform::SoundChannel>& channel);
     // Called by Main::setState only. pauseSounds holds the channels that still play
     // where they are (a recorded channel that was stopped directly, not through
     // stopSound, stays silent), and with them their fades and the screen's own tweens;
     // a second pause keeps what the first held. resumeSounds lets the very same
     // channels play on from there, loops and all, and the tweens go on where they were.
+    //
+    // A channel whose last play ended just before the pause (the audio device mixes on
+    // its own thread) completes while the screen is paused: the screen hears that
+    // first and holds the completion from everyone else (the ghost's next voice, a
+    // spawn point's silence), and resumeSounds hands it on, as if it came then.
     void pauseSounds();
     void resumeSounds();
+    // Between pauseSounds and resumeSounds.
+    bool soundsPaused() const { return pausedSounds.has_value(); }
 
 protected:
     // f wrapped to run only while this screen lives, for every callback a screen hands
@@ -97,6 +108,11 @@ protected:
 
 private:
     bool held(int32_t keyCode) const;
+    void soundCompleted(const std::string& name, const std::shared_ptr<platform::SoundChannel>& channel,
+                        platform::Event& event);
 
+    // Channels whose completion came while the screen was paused, in the order they
+    // came; resumeSounds delivers them again.
+    std::vector<std::shared_ptr<platform::SoundChannel>> _heldCompletions;
     Lifetime _lifetime;
 };

@@ -5,7 +5,8 @@
 //
 // pause() and resume() hold a channel and let it play on as the same object, from
 // where it stood, with its loops and its listeners: whoever holds the channel keeps
-// a channel that plays. The mixer does not hold a paused channel; its pauser does.
+// a channel that plays. The mixer does not hold a paused channel, its pauser does;
+// SoundMixer::stopAll ends it all the same.
 #pragma once
 
 #include <memory>

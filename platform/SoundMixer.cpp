@@ -19,6 +19,8 @@ namespace {
 struct State {
     Mixer mixer;
     std::unordered_map<Mixer::VoiceId, std::shared_ptr<SoundChannel>> channels;
+    // The channels that pause() took out of the mix; their pausers own them.
+    std::vector<std::weak_ptr<SoundChannel>> held;
     bool device = false;
     bool clockStarted = false;
     uint32_t clockStart = 0;
@@ -66,6 +68,9 @@ void SoundMixer::stopAll() {
         if (auto ms = s.mixer.positionMs(voice)) channel->_lastPosition = *ms;
         channel->_playing = false;
     }
+    for (const auto& weak : s.held)
+        if (auto channel = weak.lock()) channel->_held.reset();
+    s.held.clear();
     s.mixer.stopAll();
     // Nothing plays now, so the clock may start again from the next update (whose
     // time may be earlier, as when a new fake clock starts at zero).
@@ -86,9 +91,15 @@ bool SoundMixer::pauseChannel(SoundChannel& channel) {
     auto& s = state();
     auto held = s.mixer.hold(channel._voice);
     if (!held) return false;  // ended, its completion not delivered yet: let it come
+    // Those no longer paused (or gone) are forgotten; this one is noted below.
+    std::erase_if(s.held, [](const std::weak_ptr<SoundChannel>& weak) {
+        auto c = weak.lock();
+        return !c || !c->paused();
+    });
     channel._lastPosition = held->positionMs();
     channel._held = std::move(*held);
     channel._playing = false;
+    s.held.push_back(std::static_pointer_cast<SoundChannel>(channel.shared_from_this()));
     s.channels.erase(channel._voice);  // the pauser holds it now: touch nothing after this
     return true;
 }

@@ -31,8 +31,9 @@ public:
                                               const SoundTransform& transform);
     // Channels playing, as the game sees them (not yet stopped or completed).
     static int channelCount();
-    // Stops every channel; none of them completes. Without a device, the clock that
-    // advances the voices starts again at the next update.
+    // Stops every channel, the paused ones too (they do not resume); none of them
+    // completes. Without a device, the clock that advances the voices starts again at
+    // the next update.
     static void stopAll();
 
     // Opens the device through the native table; false (and one diagnostic line) when

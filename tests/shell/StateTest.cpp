@@ -5,11 +5,14 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <vector>
 
 #include "platform/AssetLibrary.h"
 #include "platform/Assets.h"
 #include "platform/Keyboard.h"
+#include "platform/Mixer.h"
 #include "platform/SoundMixer.h"
 #include "platform/SoundTween.h"
 #include "platform/Tween.h"
@@ -213,6 +216,60 @@ TEST_F(ShellTest, APausedScreenHoldsItsTweensAndTheFadesOfItsSounds) {
     EXPECT_NEAR(0.3, channel->soundTransform().volume, 1e-9);
     step(300);
     EXPECT_EQ(2, done);
+}
+
+TEST_F(ShellTest, StopSoundStopsAChannelForGoodWhetherItPlaysIsPausedOrHasEnded) {
+    registerSoundLibrary();
+    platform::SoundMixer::stopAll();
+    platform::SoundMixer::update(fake::ms);
+    startGame();
+    // Mixes by hand, as an audio device does between frames: past the 3 s end.
+    auto playToTheEnd = [] {
+        std::vector<float> out(2 * 1024);
+        for (int frames = 0; frames < 3100 * platform::Mixer::RATE / 1000; frames += 1024)
+            platform::SoundMixer::mixer().mix(out.data(), 1024);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::shared_ptr<State>& other)> bring;  // to the situation of the stop
+        int completions;  // heard by a listener of the channel, all told
+    };
+    const Case cases[] = {
+        {"playing", [](const std::shared_ptr<State>&) {}, 0},
+        {"paused", [this](const std::shared_ptr<State>& other) { root->setState(other); }, 0},
+        {"ended as its screen was left, the completion held for the return",
+         [&](const std::shared_ptr<State>& other) {
+             playToTheEnd();
+             root->setState(other);
+             platform::SoundMixer::deliverCompletions();
+         },
+         0},
+        {"completed",
+         [&](const std::shared_ptr<State>&) {
+             playToTheEnd();
+             platform::SoundMixer::deliverCompletions();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        auto game = screen("game");
+        auto other = screen("other");
+        root->setState(game);
+        auto channel = game->playSound(LOOP);
+        ASSERT_TRUE(channel) << c.name;
+        int completions = 0;
+        channel->addEventListener(platform::Event::SOUND_COMPLETE,
+                                  platform::listener([&completions](platform::Event&) { ++completions; }));
+        c.bring(other);
+        game->stopSound(channel);
+        root->setState(game);
+        advance(1000);
+        EXPECT_FALSE(channel->playing()) << c.name;
+        EXPECT_FALSE(channel->paused()) << c.name;
+        EXPECT_TRUE(game->playingSounds[LOOP].empty()) << c.name;
+        EXPECT_EQ(0, platform::SoundMixer::channelCount()) << c.name;
+        EXPECT_EQ(c.completions, completions) << c.name;
+    }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // by hand (mixer().mix) or by the clock (update), completions by deliverCompletions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/Sound.h"
@@ -304,6 +305,41 @@ TEST_F(SoundChannelTest, AHeldChannelThatIsStoppedOrFindsNoRoomStaysSilent) {
     EXPECT_FALSE(ending->pause());
     SoundMixer::deliverCompletions();
     EXPECT_EQ(1, done.count);
+}
+
+TEST_F(SoundChannelTest, StopAllEndsEveryChannelForGoodPlayingPausedOrEnded) {
+    struct Case {
+        const char* name;
+        std::function<void(SoundChannel&)> bring;  // from 50 ms into a 100 ms sound
+        int completions;                          // all told
+    };
+    const Case cases[] = {
+        {"playing", [](SoundChannel&) {}, 0},
+        {"paused", [](SoundChannel& c) { ASSERT_TRUE(c.pause()); }, 0},
+        {"ended, its completion not delivered", [](SoundChannel&) { mixMs(60); }, 0},
+        {"completed",
+         [](SoundChannel&) {
+             mixMs(60);
+             SoundMixer::deliverCompletions();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        auto channel = makeSound(100)->play();
+        ASSERT_TRUE(channel) << c.name;
+        CompletionCounter done(channel);
+        mixMs(50);
+        c.bring(*channel);
+        SoundMixer::stopAll();
+        EXPECT_FALSE(channel->playing()) << c.name;
+        EXPECT_FALSE(channel->paused()) << c.name;
+        EXPECT_FALSE(channel->resume()) << c.name << ": it does not play again";
+        EXPECT_EQ(0, SoundMixer::channelCount()) << c.name;
+        EXPECT_EQ(0, SoundMixer::mixer().voiceCount()) << c.name;
+        mixMs(100);
+        SoundMixer::deliverCompletions();
+        EXPECT_EQ(c.completions, done.count) << c.name;
+    }
 }
 
 }  // namespace
