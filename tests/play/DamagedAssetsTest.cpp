@@ -4,13 +4,14 @@
 // are there but cannot be read (a folder in their place, no permission) say the
 // system's reason; memory running out is not called damage. Missing assets are
 // errors that name them.
+#include <regex.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <new>
-#include <regex>
 #include <string>
 
 #include "code/RequiredAsset.h"
@@ -47,7 +48,8 @@ struct Kind {
     const char* path;   // in the run folder, and in the damaged library
     const char* type;   // in the manifest
     std::function<void(const std::string& id)> use;  // what the game does with it
-    // What the box says after the quoted path, per damage (a regular expression).
+    // What the box says after the quoted path, per damage (a POSIX extended regular
+    // expression).
     const char* says[DAMAGES];
 };
 
@@ -56,13 +58,13 @@ const Kind KINDS[] = {
     {mobs::Ghost::PATH,
      "BINARY",
      [](const std::string& id) { AnimSprite sprite(id); },
-     {R"(: frame \d+ of \d+: the data ends: \d+ bytes wanted, \d+ left)",
+     {R"(: frame [0-9]+ of [0-9]+: the data ends: [0-9]+ bytes wanted, [0-9]+ left)",
       R"(: the file header: the data ends: 128 bytes wanted, 0 left)",
       R"(: Invalid magic number \(should be 0xA5E0\))"}},
     {"assets/levels/level1.json",
      "TEXT",
      [](const std::string& id) { Game level{std::optional(id)}; },
-     {R"( is not JSON: line \d+, column \d+: syntax error while parsing [a-z]+ - .+)",
+     {R"( is not JSON: line [0-9]+, column [0-9]+: syntax error while parsing [a-z]+ - .+)",
       R"( is not JSON: line 1, column 1: syntax error while parsing value - unexpected end of input; )"
       R"(expected '\[', '\{', or a literal)",
       R"( is not JSON: line 1, column 1: syntax error while parsing value - invalid literal; last read: 'Z')"}},
@@ -71,6 +73,18 @@ const Kind KINDS[] = {
      [](const std::string& id) { requireBitmapData(id); },
      {R"(: PNG: read beyond end of data)", R"(: PNG: no data)", R"(: PNG: Not a PNG file)"}},
 };
+
+// Whether all of text matches pattern (std::regex draws false warnings from GCC 12).
+bool fullMatch(const std::string& text, const std::string& pattern) {
+    regex_t re;
+    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+        ADD_FAILURE() << "bad pattern " << pattern;
+        return false;
+    }
+    const bool matches = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+    regfree(&re);
+    return matches;
+}
 
 struct Damage {
     const char* name;
@@ -135,7 +149,7 @@ TEST_F(DamagedAssets, EachDamagedFileEndsInABoxNamingItsPathAndTheReason) {
             EXPECT_NE(box.find("\"" + id + "\""), std::string::npos) << damage.name << ": " << box;
             // After the path, the reader's reason for this kind of damage.
             const std::string reason = box.substr(box.find("\"" + id + "\"") + id.size() + 2);
-            EXPECT_TRUE(std::regex_match(reason, std::regex(kind.says[&damage - damages])))
+            EXPECT_TRUE(fullMatch(reason, kind.says[&damage - damages]))
                 << damage.name << ": " << box;
             EXPECT_EQ(box.find("null"), std::string::npos) << damage.name << ": " << box;
         }
