@@ -1,14 +1,16 @@
 // Manifest reading, loading and the per-library caches; see AssetLibrary.h.
 #include "AssetLibrary.h"
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "Log.h"
+#include "OggPages.h"
 #include "Png.h"
 
 namespace platform {
@@ -29,33 +31,44 @@ std::optional<AssetType> parseType(const std::string& text) {
     return std::nullopt;
 }
 
-bool readFile(const std::string& file, std::vector<uint8_t>& out, std::string& error) {
+// Why a file could not be read: there is none, or it is there and the system refused
+// it (reason in the system's words, or what stands in the file's place).
+struct FileProblem {
+    bool missing = false;
+    std::string reason;
+};
+
+// For diagnostic lines: the reason with the file it concerns.
+std::string describe(const FileProblem& problem, const std::string& file) {
+    return problem.missing ? "no file " + file : file + ": " + problem.reason;
+}
+
+std::string systemText(int code) { return std::generic_category().message(code); }
+
+std::optional<FileProblem> readFile(const std::string& file, std::vector<uint8_t>& out) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "no file " + file;
-        return false;
-    }
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = file + ": " + ec.message();
-        return false;
-    }
-    if (size > uint64_t(MAX_ASSET_BYTES)) {
-        error = file + ": file too large";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file;
-        return false;
-    }
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return FileProblem{true, {}};
+    if (ec) return FileProblem{false, ec.message()};
+    if (status.type() == fs::file_type::directory) return FileProblem{false, "a folder, not a file"};
+    if (status.type() != fs::file_type::regular) return FileProblem{false, "not a plain file"};
+    const auto size = fs::file_size(file, ec);
+    if (ec) return FileProblem{false, ec.message()};
+    if (size > uint64_t(MAX_ASSET_BYTES))
+        return FileProblem{false,
+                           "larger than the " + std::to_string(MAX_ASSET_BYTES >> 20) + " MiB an asset may have"};
+    // stdio rather than a stream: its errno says why a file cannot be opened.
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!in) return FileProblem{false, errno ? systemText(errno) : "it cannot be opened"};
     out.resize(size_t(size));
-    in.read(reinterpret_cast<char*>(out.data()), std::streamsize(size));
-    if (size_t(in.gcount()) != out.size()) {
-        error = file + ": read error";
-        return false;
+    errno = 0;
+    if (std::fread(out.data(), 1, out.size(), in.get()) != out.size()) {
+        if (std::ferror(in.get())) return FileProblem{false, errno ? systemText(errno) : "read error"};
+        return FileProblem{false, "it became shorter while it was read"};
     }
-    return true;
+    return std::nullopt;
 }
 
 std::string withSlash(std::string root) {
@@ -134,9 +147,8 @@ bool AssetLibrary::isSafePath(const std::string& path) {
 
 std::shared_ptr<AssetLibrary> AssetLibrary::fromManifest(const std::string& manifestPath, std::string* error) {
     std::vector<uint8_t> bytes;
-    std::string why;
-    if (!readFile(manifestPath, bytes, why)) {
-        if (error) *error = "Cannot read the asset manifest: " + why;
+    if (auto problem = readFile(manifestPath, bytes)) {
+        if (error) *error = "Cannot read the asset manifest: " + describe(*problem, manifestPath);
         return nullptr;
     }
     std::filesystem::path folder = std::filesystem::path(manifestPath).parent_path();
@@ -200,7 +212,7 @@ std::shared_ptr<AssetLibrary> AssetLibrary::fromManifestText(const std::string& 
             TRACE("Asset manifest: \"" + e.path + "\" is listed twice; the first entry counts");
             continue;
         }
-        lib->_items.emplace(e.path, Item{e.type, nullptr, nullptr, nullptr, nullptr, "not loaded yet"});
+        lib->_items.emplace(e.path, Item{e.type, nullptr, nullptr, nullptr, nullptr, "not loaded yet", {}});
         lib->_bytesTotal += e.size;
         lib->_entries.push_back(std::move(e));
     }
@@ -212,16 +224,20 @@ bool AssetLibrary::loadNext() {
     const AssetEntry& e = _entries[_next++];
     Item& item = _items.at(e.path);
     auto bytes = std::make_shared<std::vector<uint8_t>>();
-    if (readFile(_root + e.path, *bytes, item.error)) {
+    const std::string file = _root + e.path;
+    if (auto problem = readFile(file, *bytes)) {
+        item.error = describe(*problem, file);
+        if (!problem->missing) item.unreadable = problem->reason;
+        TRACE("Asset \"" + e.path + "\" cannot be read: " + item.error);
+    } else {
         item.bytes = bytes;
         item.error.clear();
         if (e.type == AssetType::SOUND) {
+            if (auto cut = oggEndsEarly(*bytes)) TRACE("Sound asset \"" + e.path + "\" ends early: " + *cut);
             item.pending = std::make_shared<PendingSound>();
             item.pending->bytes = bytes;
             _decoder->sounds.push_back(item.pending);  // the worker does not run yet
         }
-    } else {
-        TRACE("Asset \"" + e.path + "\" cannot be read: " + item.error);
     }
     _bytesLoaded += e.size;
     if (loaded() && !_decoder->sounds.empty())
@@ -240,6 +256,12 @@ void AssetLibrary::load(const Progress& progress) {
 bool AssetLibrary::exists(const std::string& path) const {
     auto it = _items.find(path);
     return it != _items.end() && it->second.bytes;
+}
+
+std::optional<std::string> AssetLibrary::unreadable(const std::string& path) const {
+    auto it = _items.find(path);
+    if (it == _items.end() || it->second.unreadable.empty()) return std::nullopt;
+    return it->second.unreadable;
 }
 
 std::optional<AssetType> AssetLibrary::typeOf(const std::string& path) const {

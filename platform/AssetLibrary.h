@@ -4,8 +4,10 @@
 // read (so the game starts without waiting for them), and a sound asked for before
 // its turn is decoded at once on the caller's thread. Both are cached, decoded once.
 // A path the manifest does not
-// list, or whose file could not be read, is missing: the getters then give none and
-// write a diagnostic line.
+// list, or whose file could not be read, gives none from the getters, with a diagnostic
+// line; unreadable() tells a file that is there but could not be read from one that is
+// not there at all. A sound file that ends early is said so in a diagnostic line when
+// it is read; what there is of it still plays.
 //
 // Manifest paths are checked before anything is read: relative, forward slashes, no
 // "." or ".." part, so a manifest cannot make the game read outside its root. An
@@ -67,6 +69,10 @@ public:
     int64_t bytesTotal() const { return _bytesTotal; }
 
     bool exists(const std::string& path) const;
+    // Why a listed asset's file, which is there, could not be read, in the system's
+    // words ("Permission denied") or as what stands in its place ("a folder, not a
+    // file"); none when it was read, is not listed or has no file at all.
+    std::optional<std::string> unreadable(const std::string& path) const;
     std::optional<AssetType> typeOf(const std::string& path) const;
     std::optional<std::string> getText(const std::string& path) const;
     // The same bytes object for every call.
@@ -94,7 +100,8 @@ private:
         std::shared_ptr<BitmapData> bitmap;
         std::shared_ptr<Sound> sound;
         std::shared_ptr<PendingSound> pending;  // until the game thread has taken the result
-        std::string error;  // why the asset could not be read or decoded
+        std::string error;  // why the asset could not be read or decoded, naming the file
+        std::string unreadable;  // the reason alone, when the file is there but could not be read
         bool imageFailed = false;  // decoding was tried and failed: not tried again
         bool soundFailed = false;
     };

@@ -100,6 +100,12 @@ bool Assets::exists(const std::string& id) {
     return library && library->exists(path);
 }
 
+std::optional<std::string> Assets::unreadable(const std::string& id) {
+    auto [name, path] = split(id);
+    auto library = getLibrary(name);
+    return library ? library->unreadable(path) : std::nullopt;
+}
+
 std::optional<std::string> Assets::getText(const std::string& id) {
     auto [library, path] = resolve(id);
     return library ? library->getText(path) : std::nullopt;

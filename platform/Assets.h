@@ -45,6 +45,9 @@ public:
                                                      std::string* error = nullptr);
 
     static bool exists(const std::string& id);
+    // Why the file of a listed asset could not be read although it is there; see
+    // AssetLibrary::unreadable.
+    static std::optional<std::string> unreadable(const std::string& id);
     static std::optional<std::string> getText(const std::string& id);
     static std::shared_ptr<const std::vector<uint8_t>> getBytes(const std::string& id);
     // Null when missing or not a readable picture, with the reason in error when given.

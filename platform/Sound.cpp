@@ -2,6 +2,7 @@
 #include "Sound.h"
 
 #include "Native.h"
+#include "OggPages.h"
 #include "SoundMixer.h"
 
 namespace platform {
@@ -12,7 +13,11 @@ std::shared_ptr<Sound> Sound::fromOgg(std::span<const uint8_t> bytes, std::strin
     int64_t frames = 0;
     float* pcm = api.decode_ogg(bytes.data(), int64_t(bytes.size()), &channels, &rate, &frames);
     if (!pcm) {
-        if (error) *error = api.error();
+        // A file cut inside its headers looks to the decoder like no Vorbis at all.
+        if (error) {
+            auto cut = oggEndsEarly(bytes);
+            *error = cut ? "Ogg: the file ends early: " + *cut : std::string(api.error());
+        }
         return nullptr;
     }
     std::string why;

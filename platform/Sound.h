@@ -20,7 +20,7 @@ public:
     explicit Sound(std::shared_ptr<const SoundData> data) : _data(std::move(data)) {}
 
     // Decodes Ogg Vorbis bytes through the native table. Null on failure, with the
-    // decoder's text in error.
+    // decoder's text in error, or that the file ends early when it is cut short.
     static std::shared_ptr<Sound> fromOgg(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
     // Length in ms.

@@ -16,8 +16,9 @@ namespace game {
 
 class AnimSprite : public GameSprite {
 public:
-    // Throws MissingAsset when the file is missing, DamagedAsset (with the reader's
-    // reason) when it cannot be read.
+    // Throws MissingAsset when the file is missing, UnreadableAsset when the system
+    // will not let it be read, DamagedAsset (with the reader's reason) when the reader
+    // refuses it.
     explicit AnimSprite(const std::string& path, double x = 0, double y = 0);
 
     // This sprite's own player; never none.

@@ -7,6 +7,7 @@
 // textures list, no start) is a LevelError naming the level, never a bad read.
 #include "code/game/GameMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -53,6 +54,31 @@ bool hasValue(const json& obj, const char* key) {
     return it != obj.end() && !it->is_null();
 }
 
+// The reader's text without its numbering "[json.exception.kind.123] ".
+std::string withoutId(const std::string& what) {
+    const size_t close = what.find("] ");
+    return what.starts_with('[') && close != std::string::npos ? what.substr(close + 2) : what;
+}
+
+// "line 3, column 8: <the reader's reason>" for a parse error, without the reader's
+// own numbering ("[json.exception.parse_error.101] parse error at ..."), which tells a
+// player nothing. Lines and columns count from 1; a column counts bytes.
+std::string whereAndWhy(const std::string& text, const json::parse_error& e) {
+    // e.byte is the 1-based place of the last byte read; 0 when the reader gave none.
+    const size_t end = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+    size_t line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < end; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    const std::string what = e.what();
+    const size_t colon = what.find(": ");
+    const std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+    return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1) + ": " + reason;
+}
+
 class Loader {
 public:
     Loader(const std::string& levelName, const LevelSources& sources) : _name(levelName), _sources(sources) {}
@@ -61,8 +87,11 @@ public:
         json level;
         try {
             level = json::parse(text);
+        } catch (const json::parse_error& e) {
+            fail("is not JSON: " + whereAndWhy(text, e));
         } catch (const json::exception& e) {
-            fail(std::string("is not JSON: ") + e.what());
+            // A number too large for a double ("number overflow parsing '1e999'").
+            fail("is not JSON: " + withoutId(e.what()));
         }
         if (!level.is_object()) fail("is not a JSON object");
 

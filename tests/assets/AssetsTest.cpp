@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "tests/support/Codecs.h"
 #include "tests/support/Sounds.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -235,6 +239,112 @@ TEST_F(AssetsTest, MissingAssetsGiveNoneAndADiagnosticLine) {
         EXPECT_TRUE(isDiagnosticLine(out)) << c.name << ": " << out;
         EXPECT_NE(std::string::npos, out.find(c.id.substr(c.id.find(':') + 1))) << c.name << ": " << out;
     }
+}
+
+TEST_F(AssetsTest, AFileThatIsThereButCannotBeReadSaysWhyInsteadOfMissing) {
+    fs::create_directories(_root / "assets/levels/folder.json");
+    fs::create_symlink("loop.txt", _root / "assets/loop.txt");  // a link to itself
+    auto lib = AssetLibrary::fromManifest(writeManifest(R"({"assets": [
+        {"path": "assets/levels/folder.json", "type": "TEXT"},
+        {"path": "assets/loop.txt", "type": "TEXT"},
+        {"path": "assets/not/on/disk.txt", "type": "TEXT"},
+        {"path": "assets/levels/level1.json", "type": "TEXT"}]})"));
+    ASSERT_TRUE(lib);
+    testing::internal::CaptureStdout();
+    lib->load();
+    const std::string out = testing::internal::GetCapturedStdout();
+    Assets::registerLibrary(Assets::DEFAULT_LIBRARY, lib);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        std::optional<std::string> unreadable;  // none: missing, or read
+        std::string logged;                     // at load, after "Asset \"<path>\" cannot be read: "
+    };
+    const std::string root = lib->rootPath();
+    const Case cases[] = {
+        {"a folder in place of the file", "assets/levels/folder.json", "a folder, not a file",
+         root + "assets/levels/folder.json: a folder, not a file"},
+        {"a link that leads nowhere but to itself", "assets/loop.txt", "Too many levels of symbolic links",
+         root + "assets/loop.txt: Too many levels of symbolic links"},
+        {"no such file: missing", "assets/not/on/disk.txt", std::nullopt, "no file " + root + "assets/not/on/disk.txt"},
+        {"read", "assets/levels/level1.json", std::nullopt, ""},
+        {"not listed", "assets/levels/level9.json", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.unreadable, Assets::unreadable(c.path)) << c.name;
+        EXPECT_EQ(c.unreadable, lib->unreadable(c.path)) << c.name;
+        const std::string line = "Asset \"" + c.path + "\" cannot be read: " + c.logged + "\n";
+        if (c.logged.empty())
+            EXPECT_EQ(std::string::npos, out.find("\"" + c.path + "\"")) << c.name << ": " << out;
+        else
+            EXPECT_NE(std::string::npos, out.find(line)) << c.name << ": " << out;
+    }
+
+    std::string error;
+    EXPECT_FALSE(AssetLibrary::fromManifest((_root / "assets/levels/folder.json").string(), &error));
+    EXPECT_EQ("Cannot read the asset manifest: " + (_root / "assets/levels/folder.json").string() +
+                  ": a folder, not a file",
+              error);
+}
+
+TEST_F(AssetsTest, AFileThatMayNotBeReadSaysPermissionDenied) {
+    const std::string manifest =
+        writeManifest(R"({"assets": [{"path": "assets/levels/level1.json", "type": "TEXT"}]})");
+    support::openToEveryone(_top);
+    fs::permissions(_root / "assets/levels/level1.json", fs::perms::none);
+    // In a child that is not root: root may read the file anyway.
+    support::FreshDeathTestChildren fresh;
+    EXPECT_EXIT(
+        {
+            support::becomeUnprivilegedOrExit();
+            auto lib = AssetLibrary::fromManifest(manifest);
+            testing::internal::CaptureStdout();
+            lib->load();
+            const std::string out = testing::internal::GetCapturedStdout();
+            const std::string why = lib->unreadable("assets/levels/level1.json").value_or("-");
+            std::fprintf(stderr, "unreadable: %s\nlog: %s", why.c_str(), out.c_str());
+            std::exit(lib->getText("assets/levels/level1.json") ? 3 : 0);
+        },
+        testing::ExitedWithCode(0),
+        "unreadable: Permission denied\n"
+        "log: platform/AssetLibrary:[0-9]+: Asset \"assets/levels/level1.json\" cannot be read: [^\n]*"
+        "/assets/levels/level1.json: Permission denied\n");
+}
+
+TEST_F(AssetsTest, ASoundCutShortSaysSoWhenReadAndPlaysWhatThereIs) {
+    const auto whole = support::encodeVorbis(support::noise(2, 44100), 2, 44100);
+    const size_t half = whole.size() / 2;
+    writeFile(_root / "assets/sound/half.ogg", std::vector<uint8_t>(whole.begin(), whole.begin() + long(half)));
+    writeFile(_root / "assets/sound/head.ogg", std::vector<uint8_t>(whole.begin(), whole.begin() + 100));
+    auto lib = AssetLibrary::fromManifest(writeManifest(R"({"assets": [
+        {"path": "assets/sound/half.ogg", "type": "SOUND"},
+        {"path": "assets/sound/head.ogg", "type": "SOUND"},
+        {"path": "assets/sound/coin.ogg", "type": "SOUND"}]})"));
+    ASSERT_TRUE(lib);
+    testing::internal::CaptureStdout();
+    lib->load();
+    const std::string loading = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, loading.find("Sound asset \"assets/sound/half.ogg\" ends early: it stops after " +
+                                              std::to_string(half) + " bytes, inside its page "))
+        << loading;
+    EXPECT_NE(std::string::npos,
+              loading.find("Sound asset \"assets/sound/head.ogg\" ends early: it stops after 100 bytes, inside its "
+                           "page 2\n"))
+        << loading;
+    EXPECT_EQ(std::string::npos, loading.find("coin.ogg")) << "a whole sound says nothing: " << loading;
+
+    testing::internal::CaptureStdout();
+    auto halfSound = lib->getSound("assets/sound/half.ogg");
+    auto headSound = lib->getSound("assets/sound/head.ogg");
+    const std::string asking = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(halfSound) << asking;
+    EXPECT_GT(halfSound->length(), 0.0);
+    EXPECT_LT(halfSound->length(), 1000.0) << "plays short";
+    EXPECT_FALSE(headSound) << "nothing of it can play";
+    EXPECT_NE(std::string::npos, asking.find("Sound asset \"assets/sound/head.ogg\" cannot be decoded: Ogg: the file "
+                                             "ends early: it stops after 100 bytes, inside its page 2\n"))
+        << asking;
 }
 
 TEST_F(AssetsTest, ManifestPathsCannotLeaveTheRoot) {

@@ -14,6 +14,19 @@
 namespace game::test {
 namespace {
 
+// The text of the LevelError that loading text as "assets/levels/broken.json" ends
+// in; empty, after a failure, when it loads.
+std::string levelError(const std::string& text, const std::string& name) {
+    FakeImages images;
+    try {
+        GameMap::fromJson(text, "assets/levels/broken.json", images.sources());
+    } catch (const LevelError& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << name << ": no error";
+    return {};
+}
+
 TEST(LevelErrors, EachBrokenLevelNamesTheLevelAndTheFault) {
     struct Case {
         const char* name;
@@ -40,16 +53,40 @@ TEST(LevelErrors, EachBrokenLevelNamesTheLevelAndTheFault) {
         {"no start and no cells", R"({"tiles": [], "mobs": []})", "has no start"},
     };
     for (const Case& c : cases) {
-        FakeImages images;
-        try {
-            GameMap::fromJson(c.text, "assets/levels/broken.json", images.sources());
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const LevelError& e) {
-            const std::string what = e.what();
-            EXPECT_NE(what.find("assets/levels/broken.json"), std::string::npos) << c.name << ": " << what;
-            EXPECT_NE(what.find(c.says), std::string::npos) << c.name << ": " << what;
-        }
+        const std::string what = levelError(c.text, c.name);
+        EXPECT_NE(what.find("assets/levels/broken.json"), std::string::npos) << c.name << ": " << what;
+        EXPECT_NE(what.find(c.says), std::string::npos) << c.name << ": " << what;
     }
+}
+
+TEST(LevelErrors, ALevelThatIsNotJsonSaysWhereAndWhyInTheReadersWordsWithoutItsNumbering) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;  // after "Level \"<path>\" is not JSON: "
+    };
+    const Case cases[] = {
+        {"words", "not JSON, just words\n",
+         "line 1, column 2: syntax error while parsing value - invalid literal; last read: 'no'"},
+        {"a fault on the third line", "{\n  \"tiles\": [\n    [1,, 2]\n",
+         "line 3, column 8: syntax error while parsing value - unexpected ','; expected '[', '{', or a literal"},
+        {"cut short: the column just past the end", "{\"tiles\": [",
+         "line 1, column 12: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+         "literal"},
+        {"cut after a line break", "{\"a\": 1\n",
+         "line 2, column 1: syntax error while parsing object - unexpected end of input; expected '}'"},
+        {"empty", "",
+         "line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+         "literal"},
+        // The reader stops on the line break itself, which is the last byte of line 1.
+        {"a line break inside a string", "{\"a\": \"b\n\"}",
+         "line 1, column 9: syntax error while parsing value - invalid string: control character U+000A (LF) must be "
+         "escaped to \\u000A or \\n; last read: '\"b<U+000A>'"},
+        {"a number beyond a double", "[1e999]", "number overflow parsing '1e999'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string("Level \"assets/levels/broken.json\" is not JSON: ") + c.says, levelError(c.text, c.name))
+            << c.name;
 }
 
 TEST(LevelErrors, AnEmptyLevelWithAStartIsFine) {

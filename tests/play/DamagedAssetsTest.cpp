@@ -1,10 +1,17 @@
 // Damaged asset files end the game with an error box that names the file and says
 // what is wrong with it: a sprite, a level and a picture, each cut in half, empty and
-// replaced by garbage, read from a library of their own beside the game's.
-// Missing assets are errors that name them.
+// replaced by garbage, read from a library of their own beside the game's. Files that
+// are there but cannot be read (a folder in their place, no permission) say the
+// system's reason; memory running out is not called damage. Missing assets are
+// errors that name them.
+#include <regex.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "code/RequiredAsset.h"
@@ -16,6 +23,7 @@
 #include "tests/play/PlayFixture.h"
 #include "tests/support/FakeNative.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/Unprivileged.h"
 
 namespace game::test {
 namespace {
@@ -34,24 +42,93 @@ void writeFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+constexpr size_t DAMAGES = 3;  // cut in half, empty, garbage
+
 struct Kind {
     const char* path;   // in the run folder, and in the damaged library
     const char* type;   // in the manifest
     std::function<void(const std::string& id)> use;  // what the game does with it
+    // What the box says after the quoted path, per damage (a POSIX extended regular
+    // expression).
+    const char* says[DAMAGES];
 };
+
+// A sprite, a level and a picture, each used the way the game uses it.
+const Kind KINDS[] = {
+    {mobs::Ghost::PATH,
+     "BINARY",
+     [](const std::string& id) { AnimSprite sprite(id); },
+     {R"(: frame [0-9]+ of [0-9]+: the data ends: [0-9]+ bytes wanted, [0-9]+ left)",
+      R"(: the file header: the data ends: 128 bytes wanted, 0 left)",
+      R"(: Invalid magic number \(should be 0xA5E0\))"}},
+    {"assets/levels/level1.json",
+     "TEXT",
+     [](const std::string& id) { Game level{std::optional(id)}; },
+     {R"( is not JSON: line [0-9]+, column [0-9]+: syntax error while parsing [a-z]+ - .+)",
+      R"( is not JSON: line 1, column 1: syntax error while parsing value - unexpected end of input; )"
+      R"(expected '\[', '\{', or a literal)",
+      R"( is not JSON: line 1, column 1: syntax error while parsing value - invalid literal; last read: 'Z')"}},
+    {"assets/ui/died.png",
+     "IMAGE",
+     [](const std::string& id) { requireBitmapData(id); },
+     {R"(: PNG: read beyond end of data)", R"(: PNG: no data)", R"(: PNG: Not a PNG file)"}},
+};
+
+// Whether all of text matches pattern (std::regex draws false warnings from GCC 12).
+bool fullMatch(const std::string& text, const std::string& pattern) {
+    regex_t re;
+    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+        ADD_FAILURE() << "bad pattern " << pattern;
+        return false;
+    }
+    const bool matches = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+    regfree(&re);
+    return matches;
+}
 
 struct Damage {
     const char* name;
     std::function<std::string(const std::string& good)> make;
 };
 
+// Writes a manifest at root that lists every kind's file (the files themselves are
+// the caller's).
+void writeManifest(const std::string& name, const fs::path& root) {
+    std::string manifest = R"({"name": ")" + name + R"(", "assets": [)";
+    for (const auto& kind : KINDS)
+        manifest += std::string(&kind == KINDS ? "" : ", ") + R"({"path": ")" + kind.path + R"(", "type": ")" +
+                    kind.type + R"("})";
+    writeFile(root / "manifest/default.json", manifest + "]}");
+}
+
+// Loads the manifest at root as the library name.
+void loadLibrary(const std::string& name, const fs::path& root) {
+    if (!fs::exists(root / "manifest/default.json")) writeManifest(name, root);
+    platform::Assets::libraryPaths()[name] = (root / "manifest/default.json").string();
+    std::string error;
+    ASSERT_TRUE(platform::Assets::loadLibrary(name, {}, &error)) << error;
+}
+
+void unloadLibrary(const std::string& name) {
+    platform::Assets::unloadLibrary(name);
+    platform::Assets::libraryPaths().erase(name);
+}
+
+// The one error box that using the asset id shows, as "caption|text"; empty (after
+// a failure) when there is not exactly one or the game does not end with -1.
+std::string boxOf(const Kind& kind, const std::string& id) {
+    fake::boxes.clear();
+    const int code = platform::System::runGuarded([&] {
+        kind.use(id);
+        return 0;
+    });
+    EXPECT_EQ(code, -1) << id;
+    EXPECT_EQ(fake::boxes.size(), 1u) << id;
+    return fake::boxes.size() == 1 ? fake::boxes[0] : std::string();
+}
+
 TEST_F(DamagedAssets, EachDamagedFileEndsInABoxNamingItsPathAndTheReason) {
-    const Kind kinds[] = {
-        {mobs::Ghost::PATH, "BINARY", [](const std::string& id) { AnimSprite sprite(id); }},
-        {"assets/levels/level1.json", "TEXT", [](const std::string& id) { Game level{std::optional(id)}; }},
-        {"assets/ui/died.png", "IMAGE", [](const std::string& id) { requireBitmapData(id); }},
-    };
-    const Damage damages[] = {
+    const Damage damages[DAMAGES] = {
         {"cut in half", [](const std::string& good) { return good.substr(0, good.size() / 2); }},
         {"empty", [](const std::string&) { return std::string(); }},
         {"garbage", [](const std::string& good) { return std::string(good.size(), '\x5A'); }},
@@ -61,38 +138,71 @@ TEST_F(DamagedAssets, EachDamagedFileEndsInABoxNamingItsPathAndTheReason) {
         // One library per damage, under its own name, so every file is read afresh.
         const std::string library = std::string("damaged_") + std::to_string(&damage - damages);
         const fs::path root = top / library;
-        std::string manifest = R"({"name": ")" + library + R"(", "assets": [)";
-        for (const auto& kind : kinds) {
+        for (const auto& kind : KINDS)
             writeFile(root / kind.path, damage.make(readFile(fs::path(QX_RUNTIME_DIR) / kind.path)));
-            manifest += std::string(&kind == kinds ? "" : ", ") + R"({"path": ")" + kind.path + R"(", "type": ")" +
-                        kind.type + R"("})";
-        }
-        writeFile(root / "manifest/default.json", manifest + "]}");
-        platform::Assets::libraryPaths()[library] = (root / "manifest/default.json").string();
-        std::string error;
-        ASSERT_TRUE(platform::Assets::loadLibrary(library, {}, &error)) << error;
+        loadLibrary(library, root);
 
-        for (const auto& kind : kinds) {
+        for (const auto& kind : KINDS) {
             const std::string id = library + ":" + kind.path;
-            fake::boxes.clear();
-            const int code = platform::System::runGuarded([&] {
-                kind.use(id);
-                return 0;
-            });
-            EXPECT_EQ(code, -1) << id << " " << damage.name;
-            ASSERT_EQ(fake::boxes.size(), 1u) << id << " " << damage.name;
-            const std::string& box = fake::boxes[0];
+            const std::string box = boxOf(kind, id);
             EXPECT_EQ(box.rfind("Error|", 0), 0u) << box;
             EXPECT_NE(box.find("\"" + id + "\""), std::string::npos) << damage.name << ": " << box;
-            // After the path, the reader's reason: more than a bare word.
+            // After the path, the reader's reason for this kind of damage.
             const std::string reason = box.substr(box.find("\"" + id + "\"") + id.size() + 2);
-            EXPECT_GT(reason.size(), 10u) << damage.name << ": " << box;
+            EXPECT_TRUE(fullMatch(reason, kind.says[&damage - damages]))
+                << damage.name << ": " << box;
             EXPECT_EQ(box.find("null"), std::string::npos) << damage.name << ": " << box;
         }
-        platform::Assets::unloadLibrary(library);
-        platform::Assets::libraryPaths().erase(library);
+        unloadLibrary(library);
     }
     fs::remove_all(top);
+}
+
+TEST_F(DamagedAssets, AFileThatIsThereButCannotBeReadEndsInABoxWithTheSystemsReason) {
+    const fs::path root = support::testFolder("unreadable_assets_");
+    for (const auto& kind : KINDS) fs::create_directories(root / kind.path);
+    loadLibrary("folders", root);
+    for (const auto& kind : KINDS) {
+        const std::string id = std::string("folders:") + kind.path;
+        EXPECT_EQ("Error|Unreadable asset \"" + id + "\": a folder, not a file", boxOf(kind, id));
+    }
+    unloadLibrary("folders");
+    fs::remove_all(root);
+}
+
+TEST_F(DamagedAssets, AFileThatMayNotBeReadSaysPermissionDenied) {
+    const fs::path root = support::testFolder("locked_assets_");
+    for (const auto& kind : KINDS)
+        writeFile(root / kind.path, readFile(fs::path(QX_RUNTIME_DIR) / kind.path));
+    writeManifest("locked", root);
+    support::openToEveryone(root);
+    for (const auto& kind : KINDS) fs::permissions(root / kind.path, fs::perms::none);
+    // Root may read the files anyway: the game runs in a child that is not root.
+    support::FreshDeathTestChildren fresh;
+    EXPECT_EXIT(
+        {
+            support::becomeUnprivilegedOrExit();
+            loadLibrary("locked", root);
+            for (const auto& kind : KINDS)
+                std::fprintf(stderr, "%s\n", boxOf(kind, std::string("locked:") + kind.path).c_str());
+            std::exit(testing::Test::HasFailure() ? 3 : 0);
+        },
+        testing::ExitedWithCode(0),
+        "Error\\|Unreadable asset \"locked:assets/sprites/ghost.aseprite\": Permission denied\n"
+        "Error\\|Unreadable asset \"locked:assets/levels/level1.json\": Permission denied\n"
+        "Error\\|Unreadable asset \"locked:assets/ui/died.png\": Permission denied\n");
+    fs::remove_all(root);
+}
+
+TEST_F(DamagedAssets, RunningOutOfMemoryWhileReadingIsNotADamagedFile) {
+    fake::boxes.clear();
+    const int code = platform::System::runGuarded([] {
+        readAsset(mobs::Ghost::PATH, []() -> int { throw std::bad_alloc(); });
+        return 0;
+    });
+    EXPECT_EQ(-1, code);
+    ASSERT_EQ(1u, fake::boxes.size());
+    EXPECT_EQ(std::string("Error|Out of memory while reading asset \"") + mobs::Ghost::PATH + "\"", fake::boxes[0]);
 }
 
 TEST_F(DamagedAssets, ASpriteCutShortSaysWhereTheFileEnds) {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Native.h"
+#include "platform/OggPages.h"
 #include "platform/Sound.h"
 #include "platform/native/codecs/LimeCodecs.h"
 #include "tests/support/Codecs.h"
@@ -108,6 +112,60 @@ TEST_F(OggTest, SoundFromOggKeepsRateAndLength) {
     std::vector<uint8_t> junk(64, 0);
     EXPECT_FALSE(platform::Sound::fromOgg(junk, &error));
     EXPECT_EQ(0u, error.rfind("Ogg: ", 0)) << error;
+}
+
+// Where each Ogg page of a test sound begins (its capture pattern "OggS").
+std::vector<size_t> pageStarts(const std::vector<uint8_t>& bytes) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+        if (bytes[i] == 'O' && bytes[i + 1] == 'g' && bytes[i + 2] == 'g' && bytes[i + 3] == 'S') starts.push_back(i);
+    return starts;
+}
+
+TEST_F(OggTest, AFileCutShortSaysItEndsEarlyAndPlaysWhatThereIs) {
+    const auto whole = support::encodeVorbis(support::noise(2, 44100), 2, 44100);
+    const auto starts = pageStarts(whole);
+    ASSERT_GE(starts.size(), 5u) << "headers and several audio pages";
+    const size_t pages = starts.size();
+    const size_t last = starts.back();
+    auto head = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)); };
+    auto chained = whole;
+    chained.insert(chained.end(), whole.begin(), whole.end());
+    auto n = [](size_t v) { return std::to_string(v); };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::optional<std::string> endsEarly;
+        bool decodes;  // what there is still plays
+    };
+    const Case cases[] = {
+        {"whole", whole, std::nullopt, true},
+        {"two whole streams, one after the other", chained, std::nullopt, true},
+        {"cut inside the headers", head(100), "it stops after 100 bytes, inside its page 2", false},
+        {"cut inside the last page", head(last + (whole.size() - last) / 2),
+         "it stops after " + n(last + (whole.size() - last) / 2) + " bytes, inside its page " + n(pages), true},
+        {"cut inside a page's header", head(last + 10),
+         "it stops after " + n(last + 10) + " bytes, inside its page " + n(pages), true},
+        {"cut between pages", head(last),
+         "it stops after " + n(last) + " bytes, at the end of its page " + n(pages - 1) +
+             ", before the stream's last page",
+         true},
+        {"not Ogg: for the decoder to say", std::vector<uint8_t>(300, 'x'), std::nullopt, false},
+        {"empty", {}, std::nullopt, false},
+    };
+    const double wholeLength = platform::Sound::fromOgg(whole)->length();
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.endsEarly, platform::oggEndsEarly(c.bytes)) << c.name;
+        std::string error;
+        auto sound = platform::Sound::fromOgg(c.bytes, &error);
+        EXPECT_EQ(c.decodes, sound != nullptr) << c.name << ": " << error;
+        if (sound && c.endsEarly) {
+            EXPECT_LT(sound->length(), wholeLength) << c.name << ": plays short";
+        }
+        if (!sound && c.endsEarly) {
+            EXPECT_EQ("Ogg: the file ends early: " + *c.endsEarly, error) << c.name;
+        }
+    }
 }
 
 TEST(SoundData, ChannelLayoutsBecomeMonoOrStereo) {

@@ -17,6 +17,15 @@ std::vector<float> sineTone(int channels, int rate, int frames, double hz, doubl
     return out;
 }
 
+std::vector<float> noise(int channels, int frames, uint32_t seed, double amplitude) {
+    std::vector<float> out(size_t(frames) * size_t(channels));
+    for (float& v : out) {
+        seed = seed * 1664525u + 1013904223u;
+        v = float(amplitude * (double(seed >> 8) / double(1u << 23) - 1.0));
+    }
+    return out;
+}
+
 std::vector<uint8_t> encodeVorbis(const std::vector<float>& interleaved, int channels, int rate) {
     return codeckit::encodeVorbis(interleaved, channels, rate, {.quality = 0.2f, .serial = 12345});
 }
