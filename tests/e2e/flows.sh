@@ -11,7 +11,8 @@
 #         -> S, Enter: "quit", exit code 0
 #   pad:  A -> gamepad instructions -> a button: play -> START: pause -> the stick
 #         down one step -> A: "quit", exit code 0 (on the fixed step clock,
-#         QX_FIXED_STEP=1)
+#         QX_FIXED_STEP=1); and a pad file written before the start: its first two
+#         lines, A pressed and released, lead to the gamepad instructions
 #
 # Each screen is checked in a screenshot by what only it shows: the menus by their
 # label colours at their rows, the instructions by their first frame, the end
@@ -135,6 +136,15 @@ pad "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1"
 wait_for 3 "quit selected by the stick" menu_shows 16; keep 14-pad-quit
 pad "button 0 1" "button 0 0"
 wait_exit "$work/pad.log"
+
+# --- a pad file written before the start ---
+# Its first line is not lost while the pad connects: A pressed and released leaves the
+# main menu for the gamepad instructions.
+printf 'button 0 1\nbutton 0 0\n' >"$work/first.txt"
+export QX_PAD_COMMANDS="$work/first.txt"
+start_game "$work/first.log"
+wait_for 5 "the gamepad instructions from the file's first line" is_instructions gp; keep 15-pad-file-first-line
+stop_game "$work/first.log"
 INNER
 chmod +x "$work/inner.sh"
 xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$refs" "$shots" "$here"
