@@ -19,7 +19,7 @@ extern "C" {
 
 enum LimeEventType {
     LIME_EVENT_NONE = 0,
-    LIME_EVENT_QUIT = 1,          /* the window was closed */
+    LIME_EVENT_QUIT = 1,          /* the window was closed, or destroyed by another X client */
     LIME_EVENT_KEY_DOWN = 2,      /* code = key code (SDL keycode values), modifier = modifier bits, repeat = 1 for auto-repeat */
     LIME_EVENT_KEY_UP = 3,
     LIME_EVENT_PAD_CONNECT = 4,   /* pad = instance id, text = the pad's name */

@@ -38,6 +38,7 @@ void setText(LimeEvent& e, const char* text) {
 }
 
 void translate(const SDL_Event& s) {
+    noticeWindowManagerEvent(s);
     switch (s.type) {
     case SDL_QUIT:
         g_pending.push_back(blank(LIME_EVENT_QUIT));
@@ -175,7 +176,15 @@ using namespace lime;
 int32_t lime_poll_event(LimeEvent* event) {
     if (!event) return 0;
     SDL_Event s;
-    while (g_pending.empty() && SDL_PollEvent(&s)) translate(s);
+    while (g_pending.empty()) {
+        // A window destroyed by another client ends the game as closing it does.
+        if (tellWindowGone()) {
+            g_pending.push_back(blank(LIME_EVENT_QUIT));
+            break;
+        }
+        if (!SDL_PollEvent(&s)) break;
+        translate(s);
+    }
     if (g_pending.empty()) return 0;
     *event = g_pending.front();
     g_pending.pop_front();

@@ -30,6 +30,17 @@ void codecsStart();
 // Forgets opened pads and virtual joysticks (on quit).
 void closePads();
 
+// A window that another client destroys (LimeX11.cpp): watchWindow starts watching a
+// new window, forgetWindow is told when the module closes it itself, and every SDL
+// event passes noticeWindowManagerEvent.
+void watchWindow(SDL_Window* window);
+void forgetWindow();
+void noticeWindowManagerEvent(const SDL_Event& event);
+// The window is gone without having been closed here.
+bool windowGone();
+// True once after the window went: the event queue reports it as a close.
+bool tellWindowGone();
+
 }  // namespace lime
 
 LIME_EXPORT int32_t lime_init(void);
