@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/Gamepad.h"
 #include "platform/Log.h"
 #include "platform/Native.h"
 
@@ -17,13 +18,13 @@ namespace platform {
 std::unique_ptr<ScriptedPad> ScriptedPad::fromEnvironment() {
     const char* path = std::getenv(ENVIRONMENT_VARIABLE);
     if (!path || !*path) return nullptr;
-    int32_t device = native().pad_attach_virtual(NAME, 6, 15);
-    if (device < 0) {
+    int32_t pad = native().pad_attach_virtual(NAME, 6, 15);
+    if (pad < 0) {
         QX_TRACE(std::string("Scripted pad: could not attach a virtual pad: ") + native().error());
         return nullptr;
     }
     QX_TRACE(std::string("Scripted pad: commands from ") + path);
-    return std::make_unique<ScriptedPad>(device, path);
+    return std::make_unique<ScriptedPad>(pad, path);
 }
 
 std::optional<ScriptedPad::Command> ScriptedPad::parse(const std::string& line) {
@@ -65,7 +66,18 @@ bool ScriptedPad::readLine(std::string& line) const {
     }
 }
 
+bool ScriptedPad::heard() const {
+    const auto& pads = Gamepad::devices();
+    auto it = pads.find(_pad);
+    if (it == pads.end()) return false;
+    const Gamepad& pad = *it->second;
+    return !pad.onButtonDown.empty() || !pad.onButtonUp.empty() || !pad.onAxisMove.empty();
+}
+
 void ScriptedPad::applyNext() {
+    // Until then a change would be lost: SDL reports none for a controller it has not
+    // opened yet, and a pad event that reaches no handler is gone.
+    if (!heard()) return;
     if (_fd < 0) {
         _fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
         if (_fd < 0) return;  // not written yet
@@ -82,9 +94,9 @@ void ScriptedPad::applyNext() {
             continue;
         }
         if (c->button) {
-            native().pad_set_virtual_button(_device, c->number, c->value != 0);
+            native().pad_set_virtual_button(_pad, c->number, c->value != 0);
         } else {
-            native().pad_set_virtual_axis(_device, c->number, c->value);
+            native().pad_set_virtual_axis(_pad, c->number, c->value);
         }
         return;  // one change a frame: the pad reports its state once a frame
     }

@@ -19,7 +19,7 @@ extern "C" {
 
 enum LimeEventType {
     LIME_EVENT_NONE = 0,
-    LIME_EVENT_QUIT = 1,          /* the window was closed */
+    LIME_EVENT_QUIT = 1,          /* the window was closed, or destroyed by another X client */
     LIME_EVENT_KEY_DOWN = 2,      /* code = key code (SDL keycode values), modifier = modifier bits, repeat = 1 for auto-repeat */
     LIME_EVENT_KEY_UP = 3,
     LIME_EVENT_PAD_CONNECT = 4,   /* pad = instance id, text = the pad's name */
@@ -106,11 +106,12 @@ typedef struct LimeApi {
     /* A blocking message box; without a display it writes the text to standard error. */
     void (*message_box)(const char* caption, const char* text);
 
-    /* Test hook: attach a virtual gamepad with the given counts; returns its device index or -1.
-     * Its connect event arrives through poll_event like a real pad's. */
+    /* Test hook: attach a virtual gamepad with the given counts; returns its pad id (the
+     * `pad` of its events) or -1. Its connect event arrives through poll_event like a
+     * real pad's; a change set before that event has been polled is not reported. */
     int32_t (*pad_attach_virtual)(const char* name, int32_t axes, int32_t buttons);
-    void (*pad_set_virtual_axis)(int32_t device, int32_t axis, double value);
-    void (*pad_set_virtual_button)(int32_t device, int32_t button, int32_t down);
+    void (*pad_set_virtual_axis)(int32_t pad, int32_t axis, double value);
+    void (*pad_set_virtual_button)(int32_t pad, int32_t button, int32_t down);
 } LimeApi;
 
 /* Every entry, in resolving order. X(name) is called once per field of LimeApi. */

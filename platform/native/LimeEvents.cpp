@@ -17,7 +17,7 @@ namespace {
 
 std::map<SDL_JoystickID, SDL_GameController*> g_controllers;
 std::map<SDL_JoystickID, SDL_Joystick*> g_joysticks;   // pads without a controller mapping
-std::map<int32_t, SDL_Joystick*> g_virtual;             // device index -> handle, for the setters
+std::map<SDL_JoystickID, SDL_Joystick*> g_virtual;     // the pad's id -> handle, for the setters
 std::deque<LimeEvent> g_pending;                        // translated events not handed out yet
 bool g_wasFullscreen = false;
 
@@ -38,6 +38,7 @@ void setText(LimeEvent& e, const char* text) {
 }
 
 void translate(const SDL_Event& s) {
+    noticeWindowManagerEvent(s);
     switch (s.type) {
     case SDL_QUIT:
         g_pending.push_back(blank(LIME_EVENT_QUIT));
@@ -161,7 +162,7 @@ void translate(const SDL_Event& s) {
 void closePads() {
     for (auto& [id, c] : g_controllers) SDL_GameControllerClose(c);
     for (auto& [id, j] : g_joysticks) SDL_JoystickClose(j);
-    for (auto& [index, j] : g_virtual) SDL_JoystickClose(j);
+    for (auto& [id, j] : g_virtual) SDL_JoystickClose(j);
     g_controllers.clear();
     g_joysticks.clear();
     g_virtual.clear();
@@ -175,7 +176,15 @@ using namespace lime;
 int32_t lime_poll_event(LimeEvent* event) {
     if (!event) return 0;
     SDL_Event s;
-    while (g_pending.empty() && SDL_PollEvent(&s)) translate(s);
+    while (g_pending.empty()) {
+        // A window destroyed by another client ends the game as closing it does.
+        if (tellWindowGone()) {
+            g_pending.push_back(blank(LIME_EVENT_QUIT));
+            break;
+        }
+        if (!SDL_PollEvent(&s)) break;
+        translate(s);
+    }
     if (g_pending.empty()) return 0;
     *event = g_pending.front();
     g_pending.pop_front();
@@ -206,19 +215,21 @@ int32_t lime_pad_attach_virtual(const char* name, int32_t axes, int32_t buttons)
         SDL_JoystickDetachVirtual(index);
         return -1;
     }
-    g_virtual[index] = j;
-    return index;
+    // The id its events carry, so that the caller can tell when its connection arrived.
+    const SDL_JoystickID id = SDL_JoystickInstanceID(j);
+    g_virtual[id] = j;
+    return id;
 }
 
-void lime_pad_set_virtual_axis(int32_t device, int32_t axis, double value) {
-    auto it = g_virtual.find(device);
+void lime_pad_set_virtual_axis(int32_t pad, int32_t axis, double value) {
+    auto it = g_virtual.find(pad);
     if (it == g_virtual.end()) return;
     double v = std::clamp(value, -1.0, 1.0);
     SDL_JoystickSetVirtualAxis(it->second, axis, Sint16(v * 32767.0));
 }
 
-void lime_pad_set_virtual_button(int32_t device, int32_t button, int32_t down) {
-    auto it = g_virtual.find(device);
+void lime_pad_set_virtual_button(int32_t pad, int32_t button, int32_t down) {
+    auto it = g_virtual.find(pad);
     if (it == g_virtual.end()) return;
     SDL_JoystickSetVirtualButton(it->second, button, down ? SDL_PRESSED : SDL_RELEASED);
 }

@@ -30,6 +30,17 @@ void codecsStart();
 // Forgets opened pads and virtual joysticks (on quit).
 void closePads();
 
+// A window that another client destroys (LimeX11.cpp): watchWindow starts watching a
+// new window, forgetWindow is told when the module closes it itself, and every SDL
+// event passes noticeWindowManagerEvent.
+void watchWindow(SDL_Window* window);
+void forgetWindow();
+void noticeWindowManagerEvent(const SDL_Event& event);
+// The window is gone without having been closed here.
+bool windowGone();
+// True once after the window went: the event queue reports it as a close.
+bool tellWindowGone();
+
 }  // namespace lime
 
 LIME_EXPORT int32_t lime_init(void);
@@ -57,5 +68,5 @@ LIME_EXPORT float* lime_decode_ogg(const uint8_t* bytes, int64_t size, int32_t* 
 LIME_EXPORT void lime_free_buffer(void* buffer);
 LIME_EXPORT void lime_message_box(const char* caption, const char* text);
 LIME_EXPORT int32_t lime_pad_attach_virtual(const char* name, int32_t axes, int32_t buttons);
-LIME_EXPORT void lime_pad_set_virtual_axis(int32_t device, int32_t axis, double value);
-LIME_EXPORT void lime_pad_set_virtual_button(int32_t device, int32_t button, int32_t down);
+LIME_EXPORT void lime_pad_set_virtual_axis(int32_t pad, int32_t axis, double value);
+LIME_EXPORT void lime_pad_set_virtual_button(int32_t pad, int32_t button, int32_t down);

@@ -55,6 +55,7 @@ int32_t lime_window_create(const LimeWindowAttributes* a) {
         setSdlError("could not create the window");
         return -1;
     }
+    watchWindow(g_window);
     g_background = a->background & 0xFFFFFFu;
     // Software presentation has no vsync to ask for; frame pacing is the caller's.
     SDL_Surface* surface = SDL_GetWindowSurface(g_window);
@@ -69,6 +70,7 @@ int32_t lime_window_create(const LimeWindowAttributes* a) {
 void lime_window_close(void) {
     g_lastFrame = nullptr;
     if (!g_window) return;
+    forgetWindow();
     SDL_DestroyWindow(g_window);
     g_window = nullptr;
 }
@@ -95,7 +97,8 @@ void lime_present(const uint32_t* pixels, int32_t width, int32_t height, int32_t
     g_lastWidth = width;
     g_lastHeight = height;
     g_lastPitch = pitchWords;
-    if (!g_window || headless()) return;
+    // A window that another client destroyed takes nothing more: the game ends.
+    if (!g_window || headless() || windowGone()) return;
     SDL_Surface* target = SDL_GetWindowSurface(g_window);
     if (!target) return;
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -124,4 +127,4 @@ int32_t lime_read_frame(uint32_t* out, int32_t width, int32_t height) {
     return 0;
 }
 
-int32_t lime_window_shown(void) { return g_window && !headless() ? 1 : 0; }
+int32_t lime_window_shown(void) { return g_window && !headless() && !windowGone() ? 1 : 0; }

@@ -41,6 +41,7 @@ TEST(VirtualPad, ReportsConnectionButtonsAndSticksWithControllerNumbering) {
     EXPECT_EQ(LIME_EVENT_PAD_CONNECT, connect[0].type);
     EXPECT_EQ(std::string("Test Pad"), connect[0].text);
     int32_t pad = connect[0].pad;
+    EXPECT_EQ(device, pad) << "attaching gives the id that the pad's events carry";
 
     struct Case {
         const char* name;

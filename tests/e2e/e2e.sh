@@ -3,7 +3,8 @@
 # (320 x 320, titled "Quendrix"), that its first screen is the main menu drawn from the
 # run folder's assets (its two labels at their rows, "start" selected, the maze behind
 # them), also when started from another folder (the repository's root, a temporary
-# folder), the --window-width option, a clean exit on SIGTERM, the start-up error
+# folder), the --window-width option, a clean exit on SIGTERM and when another X
+# client destroys the window, the start-up error
 # without the native module, and the error box of a damaged asset: its text names the
 # file, it fits the screen, and SIGTERM or SIGINT end the game while it shows.
 # tests/e2e/play.sh and flows.sh play the game itself and check the play screen.
@@ -77,6 +78,18 @@ echo "e2e: the first screen is the main menu, start selected, the maze behind ($
 keep "$work/now.png" main-menu.png
 stop_game "$work/game.log"
 echo "e2e: SIGTERM ends the game with exit code 0"
+
+# A window that another X client destroys ends the game as closing it does: exit code
+# 0, and no X error (Xlib's own handler would end the game with exit code 1).
+start_game "$work/destroyed.log"
+xdotool windowclose "$wid"
+for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fail "the game still runs 20 s after its window was destroyed"; fi
+code=0
+wait "$pid" || code=$?
+[ "$code" = 0 ] || fail "exit code $code after the window was destroyed, want 0: $(tail -20 "$work/destroyed.log")"
+! grep -q "X Error" "$work/destroyed.log" || fail "an X error after the window was destroyed: $(cat "$work/destroyed.log")"
+echo "e2e: a window destroyed by another client ends the game with exit code 0"
 
 # The same main menu whatever folder the game is started from: it reads its assets
 # from its own folder.

@@ -6,12 +6,13 @@
 # raises a ghost that catches the player, and a short walk back takes the only coin.
 #
 #   keys: main menu (S, W move the selection) -> Enter -> keyboard instructions, left
-#         alone -> play -> Escape: pause -> Escape: resume -> a step: caught -> died
-#         -> Space: a new game -> back to the coin -> survived -> Enter: main menu
-#         -> S, Enter: "quit", exit code 0
+#         alone to their end -> play -> Escape: pause -> Escape: resume -> a step:
+#         caught -> died -> Space: a new game -> back to the coin -> survived -> Enter:
+#         main menu -> S, Enter: "quit", exit code 0
 #   pad:  A -> gamepad instructions -> a button: play -> START: pause -> the stick
 #         down one step -> A: "quit", exit code 0 (on the fixed step clock,
-#         QX_FIXED_STEP=1)
+#         QX_FIXED_STEP=1); and a pad file written before the start: its first two
+#         lines, A pressed and released, lead to the gamepad instructions
 #
 # Each screen is checked in a screenshot by what only it shows: the menus by their
 # label colours at their rows, the instructions by their first frame, the end
@@ -88,6 +89,7 @@ wait_exit() {  # args: log file
   echo "flows: \"quit\" ends the game with exit code 0"
 }
 pad() { printf '%s\n' "$@" >>"$work/pad.txt"; }
+since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }'; }  # args: a time of date +%s.%N
 
 # --- keys ---
 start_game "$work/keys.log"
@@ -95,11 +97,22 @@ focus
 wait_for 10 "the main menu, start selected" menu_shows 10; keep 01-menu
 key s; wait_for 3 "quit selected after S" menu_shows 16; keep 02-menu-quit
 key w; wait_for 3 "start selected after W" menu_shows 10
+entered=$(date +%s.%N)
 key Return
 wait_for 3 "the keyboard instructions" is_instructions kb
 same "$work/now.png" "$refs/instructions_kb-0.png" || fail "the keyboard instructions do not start at their first frame"
 keep 03-instructions-kb
-sleep 4; snap; is_instructions kb || fail "the keyboard instructions left before their end"
+# Left alone they stay to their end, 7.4 s on the wall clock from Enter at the
+# earliest: every screenshot taken within 6.5 s of Enter must show them, and they are
+# watched until one is taken 4 s after it. A screenshot that comes later (a busy
+# machine) tells nothing and ends the watch.
+while :; do
+  sleep 0.2; snap
+  taken=$(since "$entered")
+  awk -v t="$taken" 'BEGIN { exit !(t >= 6.5) }' && break
+  is_instructions kb || fail "the keyboard instructions left before their end (${taken} s after Enter)"
+  awk -v t="$taken" 'BEGIN { exit !(t >= 4) }' && break
+done
 wait_for 8 "the play screen after the instructions' end" is_play; keep 04-play
 key Escape; wait_for 3 "the pause menu, resume selected" menu_shows 10; keep 05-pause
 key Escape; wait_for 3 "the play screen again" is_play; keep 06-resumed
@@ -135,6 +148,15 @@ pad "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1" "axis 1 1"
 wait_for 3 "quit selected by the stick" menu_shows 16; keep 14-pad-quit
 pad "button 0 1" "button 0 0"
 wait_exit "$work/pad.log"
+
+# --- a pad file written before the start ---
+# Its first line is not lost while the pad connects: A pressed and released leaves the
+# main menu for the gamepad instructions.
+printf 'button 0 1\nbutton 0 0\n' >"$work/first.txt"
+export QX_PAD_COMMANDS="$work/first.txt"
+start_game "$work/first.log"
+wait_for 5 "the gamepad instructions from the file's first line" is_instructions gp; keep 15-pad-file-first-line
+stop_game "$work/first.log"
 INNER
 chmod +x "$work/inner.sh"
 xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$refs" "$shots" "$here"

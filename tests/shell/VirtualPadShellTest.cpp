@@ -1,10 +1,16 @@
 // The whole shell on the real native module, headless: a virtual gamepad's
 // connection is announced in a diagnostic line, and its buttons and sticks reach the
-// current screen with the controller numbering.
+// current screen with the controller numbering; a scripted pad's file written before
+// the start reaches the first screen from its first line.
 #include "tests/shell/ShellFixture.h"
 
-#include <cstdlib>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ScriptedPad.h"
 #include "platform/System.h"
 
 using platform::GamepadAxis;
@@ -63,4 +69,35 @@ TEST(VirtualPadShell, ButtonsAndSticksReachTheCurrentScreen) {
         platform::Gamepad::reset();
     }
     platform::native().quit();
+}
+
+// As the game starts: the pad attaches with the window, its connection arrives in the
+// first frame's events, and the root with its first screen comes only after them,
+// when the preloader completes in that frame. A two-line file: A pressed, A released.
+TEST(VirtualPadShell, AScriptWrittenBeforeTheStartReachesTheFirstScreenFromItsFirstLine) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto path = std::filesystem::temp_directory_path() / ("shell-pad-" + std::to_string(getpid()));
+    std::ofstream(path) << "button 0 1\nbutton 0 0\n";
+    setenv(platform::ScriptedPad::ENVIRONMENT_VARIABLE, path.c_str(), 1);
+    platform::installNative(platform::System::loadNative(QX_MODULE_DIR));
+    platform::Gamepad::reset();
+    std::vector<std::string> log;
+    Main::firstState = [&log] { return std::make_shared<RecordingState>("first", &log); };
+    {
+        platform::Application app;
+        platform::Window& window = app.createWindow(ApplicationMain::windowAttributes());
+        app.preloader.onComplete.add([&window] { ApplicationMain::start(*window.stage()); });
+        app.preloader.load();
+        for (int i = 0; i < 3; ++i) app.runFrame();
+        EXPECT_EQ((std::vector<std::string>{"first update", "first render",                       // frame 1
+                                            "first buttonDown 0", "first update", "first render",  // frame 2
+                                            "first buttonUp 0", "first update", "first render"}),
+                  log);
+    }
+    Main::firstState = nullptr;
+    unsetenv(platform::ScriptedPad::ENVIRONMENT_VARIABLE);
+    platform::Gamepad::reset();
+    platform::native().quit();
+    std::filesystem::remove(path);
 }

@@ -3,6 +3,7 @@
 
 #include "code/ApplicationMain.h"
 #include "platform/Assets.h"
+#include "platform/FixedStep.h"
 #include "platform/Gamepad.h"
 #include "platform/SoundMixer.h"
 #include "platform/Tween.h"
@@ -33,6 +34,9 @@ void RunningGame::TearDown() {
     platform::SoundMixer::stopAll();
     platform::Tweens::global().clear();
     platform::Gamepad::reset();
+    // A case that turned the frame-counted clock on and failed before turning it off
+    // would leave it on for every later test.
+    platform::FixedStep::stop();
 }
 
 void RunningGame::startGame() {

@@ -28,7 +28,8 @@ class RunningGame : public ::testing::Test {
 protected:
     // An application with the game's window; no root yet.
     void SetUp() override;
-    // The root, the window and the application go, with every sound, tween and pad.
+    // The root, the window and the application go, with every sound, tween and pad,
+    // and the frame-counted clock is off.
     void TearDown() override;
 
     // The root as the start-up makes it, at the current fake time.
