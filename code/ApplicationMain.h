@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Stage.h"
-#include "platform/WindowAttributes.h"
+#include "platform/display/Stage.h"
+#include "platform/app/WindowAttributes.h"
 
 class ApplicationMain {
 public:

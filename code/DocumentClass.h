@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "code/Main.h"
-#include "platform/DisplayObjectContainer.h"
+#include "platform/display/DisplayObjectContainer.h"
 
 class DocumentClass : public Main {
 public:

@@ -3,7 +3,7 @@
 
 #include "code/Main.h"
 #include "code/RequiredAsset.h"
-#include "platform/Keyboard.h"
+#include "platform/app/Keyboard.h"
 
 EndScreen::EndScreen(const std::string& picture, double fadeTime, NextScreen next)
     : TIME(fadeTime), _next(std::move(next)) {

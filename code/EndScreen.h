@@ -9,7 +9,7 @@
 #include <string>
 
 #include "code/State.h"
-#include "platform/Bitmap.h"
+#include "platform/display/Bitmap.h"
 
 class EndScreen : public State {
 public:

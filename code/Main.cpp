@@ -1,7 +1,7 @@
 // The root display object and frame loop; see Main.h.
 #include "code/Main.h"
 
-#include "platform/Application.h"
+#include "platform/app/Application.h"
 #include "platform/Lib.h"
 #include "platform/Log.h"
 

@@ -13,8 +13,8 @@
 #include "code/Lifetime.h"
 #include "code/State.h"
 #include "platform/Event.h"
-#include "platform/Gamepad.h"
-#include "platform/Sprite.h"
+#include "platform/app/Gamepad.h"
+#include "platform/display/Sprite.h"
 
 class Main : public platform::Sprite {
 public:

@@ -1,7 +1,7 @@
 // The asset manifest's place; see ManifestResources.h.
 #include "code/ManifestResources.h"
 
-#include "platform/Assets.h"
+#include "platform/assets/Assets.h"
 
 std::vector<std::shared_ptr<platform::AssetLibrary>> ManifestResources::preloadLibraries;
 std::vector<std::string> ManifestResources::preloadLibraryNames;

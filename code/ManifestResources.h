@@ -1,7 +1,7 @@
 // Where the asset manifest lies, and which libraries the preloader loads: the default
 // library "default" from rootPath + "manifest/default.json" (rootPath "./" unless the
 // start-up configuration gives one). The platform reads a relative root from the
-// executable's folder (platform/Assets.h), so "./" is the folder the game lies in.
+// executable's folder (platform/assets/Assets.h), so "./" is the folder the game lies in.
 #pragma once
 
 #include <map>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/AssetLibrary.h"
+#include "platform/assets/AssetLibrary.h"
 
 class ManifestResources {
 public:

@@ -1,7 +1,7 @@
 // Assets that must be there; see RequiredAsset.h.
 #include "code/RequiredAsset.h"
 
-#include "platform/Assets.h"
+#include "platform/assets/Assets.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 
 // There is no such file (or the manifest does not list it).
 class MissingAsset : public std::runtime_error {

@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "platform/Assets.h"
+#include "platform/assets/Assets.h"
 #include "platform/Event.h"
-#include "platform/Gamepad.h"
-#include "platform/Keyboard.h"
-#include "platform/Sound.h"
-#include "platform/Tween.h"
+#include "platform/app/Gamepad.h"
+#include "platform/app/Keyboard.h"
+#include "platform/sound/Sound.h"
+#include "platform/tween/Tween.h"
 
 using platform::GamepadAxis;
 using platform::Keyboard;

@@ -9,7 +9,7 @@
 #include "code/Main.h"
 #include "code/menu/MainMenu.h"
 #include "platform/Native.h"
-#include "platform/System.h"
+#include "platform/app/System.h"
 
 // Read by hybrid-graphics drivers to pick the discrete GPU; the game never reads them.
 extern "C" {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "korvel/chunks/CelChunk.h"
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 
 namespace lumora {
 

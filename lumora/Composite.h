@@ -1,7 +1,7 @@
 // How a frame's cels are laid over each other: per-pixel arithmetic on straight (not
 // premultiplied) ARGB words in whole numbers, rounded as the sprite editor rounds, so
 // that a composed frame equals the editor's own export pixel for pixel. Only the sprite
-// player composes this way; the display list and BitmapData::draw keep platform/Blend.
+// player composes this way; the display list and BitmapData::draw keep platform/display/Blend.
 //
 // Normal blending, worked out from the editor's exports: the source's alpha is first
 // scaled by the opacity (a rounded product), the result's alpha is
@@ -20,8 +20,8 @@
 
 #include <cstdint>
 
-#include "platform/BitmapData.h"
-#include "platform/BlendMode.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/BlendMode.h"
 
 namespace lumora::composite {
 

@@ -15,8 +15,8 @@
 #include "korvel/chunks/LayerChunk.h"
 #include "lumora/Cel.h"
 #include "lumora/Slice.h"
-#include "platform/BitmapData.h"
-#include "platform/BlendMode.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/BlendMode.h"
 
 namespace lumora {
 

@@ -24,9 +24,9 @@
 #include "lumora/Palette.h"
 #include "lumora/Slice.h"
 #include "lumora/Tag.h"
-#include "platform/Bitmap.h"
+#include "platform/display/Bitmap.h"
 #include "platform/Event.h"
-#include "platform/Sprite.h"
+#include "platform/display/Sprite.h"
 
 namespace lumora {
 

@@ -6,8 +6,8 @@
 
 #include "korvel/chunks/SliceChunk.h"
 #include "lumora/Slice.h"
-#include "platform/BitmapData.h"
-#include "platform/Sprite.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Sprite.h"
 
 namespace lumora {
 

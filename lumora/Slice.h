@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "korvel/chunks/SliceChunk.h"
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 
 namespace lumora {
 

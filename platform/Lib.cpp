@@ -1,5 +1,5 @@
 // Process-wide conveniences; see Lib.h.
-#include "Lib.h"
+#include "platform/Lib.h"
 
 #include <unistd.h>
 

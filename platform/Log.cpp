@@ -1,5 +1,5 @@
 // Diagnostic output of the game; see Log.h.
-#include "Log.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <string>

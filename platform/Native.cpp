@@ -1,5 +1,5 @@
 // The installed native table; see Native.h.
-#include "Native.h"
+#include "platform/Native.h"
 
 #include <cstdlib>
 

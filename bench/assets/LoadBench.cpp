@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/AssetLibrary.h"
+#include "platform/assets/AssetLibrary.h"
 #include "platform/Native.h"
 #include "platform/native/codecs/LimeCodecs.h"
 

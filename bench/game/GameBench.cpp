@@ -18,7 +18,7 @@
 #include "code/game/Game.h"
 #include "code/game/PathSearch.h"
 #include "code/game/mobs/Ghost.h"
-#include "platform/Assets.h"
+#include "platform/assets/Assets.h"
 #include "tests/game/PlainSearch.h"
 #include "tests/support/Codecs.h"
 #include "tests/support/RunningGame.h"

@@ -14,11 +14,11 @@
 #include <new>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/BitmapData.h"
-#include "platform/Renderer.h"
-#include "platform/Sprite.h"
-#include "platform/Stage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 
 using namespace platform;
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Mixer.h"
+#include "platform/sound/Mixer.h"
 
 int main(int argc, char** argv) {
     using platform::Mixer;

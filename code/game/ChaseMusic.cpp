@@ -2,8 +2,8 @@
 #include "code/game/ChaseMusic.h"
 
 #include "code/game/Sounds.h"
-#include "platform/SoundTransform.h"
-#include "platform/SoundTween.h"
+#include "platform/sound/SoundTransform.h"
+#include "platform/tween/SoundTween.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "code/State.h"
-#include "platform/SoundChannel.h"
+#include "platform/sound/SoundChannel.h"
 
 namespace game {
 

@@ -13,11 +13,11 @@
 #include "code/game/obj/Bomb.h"
 #include "code/game/obj/BombPreview.h"
 #include "code/menu/Pause.h"
-#include "platform/Gamepad.h"
-#include "platform/Keyboard.h"
+#include "platform/app/Gamepad.h"
+#include "platform/app/Keyboard.h"
 #include "platform/Lib.h"
-#include "platform/Sprite.h"
-#include "platform/Tween.h"
+#include "platform/display/Sprite.h"
+#include "platform/tween/Tween.h"
 
 namespace game {
 

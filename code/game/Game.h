@@ -19,8 +19,8 @@
 #include "code/game/GameMap.h"
 #include "code/game/PathSearch.h"
 #include "code/raycaster/Raycaster.h"
-#include "platform/Bitmap.h"
-#include "platform/SoundChannel.h"
+#include "platform/display/Bitmap.h"
+#include "platform/sound/SoundChannel.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "code/game/tiles/DestructableTile.h"
-#include "platform/Assets.h"
+#include "platform/assets/Assets.h"
 
 namespace game {
 

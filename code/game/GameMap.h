@@ -15,7 +15,7 @@
 #include "code/game/MapTile.h"
 #include "code/raycaster/MapInterface.h"
 #include "code/raycaster/Sprite.h"
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 
 namespace game {
 

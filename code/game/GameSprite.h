@@ -8,9 +8,9 @@
 
 #include "code/State.h"
 #include "code/raycaster/Sprite.h"
-#include "platform/BitmapData.h"
-#include "platform/SoundChannel.h"
-#include "platform/SoundTransform.h"
+#include "platform/display/BitmapData.h"
+#include "platform/sound/SoundChannel.h"
+#include "platform/sound/SoundTransform.h"
 
 namespace game {
 

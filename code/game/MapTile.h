@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "code/game/Cell.h"
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "code/game/GameMap.h"
 #include "code/menu/MenuCameraMoveState.h"
 #include "code/raycaster/Raycaster.h"
-#include "platform/Sprite.h"
+#include "platform/display/Sprite.h"
 
 namespace menu {
 

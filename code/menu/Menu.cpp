@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/Gamepad.h"
-#include "platform/Keyboard.h"
-#include "platform/System.h"
+#include "platform/app/Gamepad.h"
+#include "platform/app/Keyboard.h"
+#include "platform/app/System.h"
 
 namespace menu {
 

@@ -12,7 +12,7 @@
 #include "code/State.h"
 #include "code/menu/BgMaze.h"
 #include "code/menu/MenuItem.h"
-#include "platform/Bitmap.h"
+#include "platform/display/Bitmap.h"
 
 namespace menu {
 

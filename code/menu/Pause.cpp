@@ -2,8 +2,8 @@
 #include "code/menu/Pause.h"
 
 #include "code/Main.h"
-#include "platform/Gamepad.h"
-#include "platform/Keyboard.h"
+#include "platform/app/Gamepad.h"
+#include "platform/app/Keyboard.h"
 
 namespace menu {
 

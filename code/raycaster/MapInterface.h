@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 #include "platform/Geom.h"
 
 namespace raycaster {

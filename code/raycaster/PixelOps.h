@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "code/raycaster/Numeric.h"
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 
 namespace raycaster {
 

@@ -15,8 +15,8 @@
 #include "code/raycaster/CollisionResult.h"
 #include "code/raycaster/MapInterface.h"
 #include "code/raycaster/Sprite.h"
-#include "platform/Bitmap.h"
-#include "platform/BitmapData.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
 
 namespace raycaster {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 
 namespace raycaster {
 

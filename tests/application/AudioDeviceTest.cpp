@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/System.h"
+#include "platform/app/System.h"
 
 TEST(AudioDevice, DummyDriverOpensNoDeviceAndNeverCallsBack) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Gamepad.h"
-#include "platform/Keyboard.h"
-#include "platform/System.h"
+#include "platform/app/Application.h"
+#include "platform/app/Gamepad.h"
+#include "platform/app/Keyboard.h"
+#include "platform/app/System.h"
 #include "tests/support/FakeNative.h"
 
 using namespace platform;

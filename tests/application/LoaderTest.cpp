@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/System.h"
+#include "platform/app/System.h"
 
 using platform::NativeLoadError;
 using platform::System;

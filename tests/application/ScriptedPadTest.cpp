@@ -11,11 +11,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Gamepad.h"
+#include "platform/app/Application.h"
+#include "platform/app/Gamepad.h"
 #include "platform/Native.h"
-#include "platform/ScriptedPad.h"
-#include "platform/System.h"
+#include "platform/app/ScriptedPad.h"
+#include "platform/app/System.h"
 
 using platform::ScriptedPad;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Gamepad.h"
-#include "platform/System.h"
+#include "platform/app/Gamepad.h"
+#include "platform/app/System.h"
 
 using platform::GamepadAxis;
 using platform::GamepadButton;

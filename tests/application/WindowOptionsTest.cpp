@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/System.h"
-#include "platform/WindowAttributes.h"
+#include "platform/app/System.h"
+#include "platform/app/WindowAttributes.h"
 
 using platform::System;
 using platform::WindowAttributes;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Native.h"
-#include "platform/Png.h"
+#include "platform/assets/Png.h"
 #include "tests/support/Codecs.h"
 #include "tests/support/TestFolder.h"
 

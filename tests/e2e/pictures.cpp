@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lumora/Lumora.h"
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 #include "platform/Native.h"
 #include "platform/native/codecs/LimeCodecs.h"
 

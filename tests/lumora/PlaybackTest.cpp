@@ -5,7 +5,7 @@
 
 #include "korvel/AnimationDirection.h"
 #include "platform/Event.h"
-#include "platform/Stage.h"
+#include "platform/display/Stage.h"
 #include "tests/lumora/Fixtures.h"
 
 namespace lumora::test {

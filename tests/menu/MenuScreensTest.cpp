@@ -5,7 +5,7 @@
 #include "code/game/Game.h"
 #include "code/menu/MainMenu.h"
 #include "code/menu/Pause.h"
-#include "platform/Keyboard.h"
+#include "platform/app/Keyboard.h"
 #include "tests/menu/MenuFixture.h"
 
 using platform::GamepadAxis;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "code/menu/Menu.h"
-#include "platform/Gamepad.h"
-#include "platform/Keyboard.h"
+#include "platform/app/Gamepad.h"
+#include "platform/app/Keyboard.h"
 
 using platform::GamepadButton;
 using platform::Keyboard;

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/BitmapData.h"
-#include "platform/Shape.h"
-#include "platform/Sprite.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
 #include "tests/support/Pixels.h"
 
 using namespace platform;

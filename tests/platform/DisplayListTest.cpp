@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/Shape.h"
-#include "platform/Sprite.h"
-#include "platform/Stage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 
 using namespace platform;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Event.h"
-#include "platform/Sprite.h"
+#include "platform/display/Sprite.h"
 
 using namespace platform;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Enlarge.h"
-#include "platform/KeptFrame.h"
+#include "platform/display/Enlarge.h"
+#include "platform/display/KeptFrame.h"
 #include "tests/support/Pixels.h"
 
 using namespace platform;

@@ -5,12 +5,12 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Bitmap.h"
-#include "platform/BitmapData.h"
-#include "platform/Renderer.h"
-#include "platform/Shape.h"
-#include "platform/Sprite.h"
-#include "platform/Stage.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "tests/support/Pixels.h"
 
 using namespace platform;

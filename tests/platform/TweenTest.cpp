@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Sprite.h"
-#include "platform/Tween.h"
+#include "platform/display/Sprite.h"
+#include "platform/tween/Tween.h"
 
 using namespace platform;
 

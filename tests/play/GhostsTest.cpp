@@ -5,7 +5,7 @@
 #include "code/game/mobs/Ghost.h"
 #include "code/game/mobs/states/GhostChase.h"
 #include "code/game/obj/GhostSpawn.h"
-#include "platform/Keyboard.h"
+#include "platform/app/Keyboard.h"
 #include "platform/Lib.h"
 #include "tests/play/PlayFixture.h"
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/Assets.h"
+#include "platform/assets/Assets.h"
 #include "platform/Lib.h"
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 #include "tests/support/Codecs.h"
 
 namespace game::test {

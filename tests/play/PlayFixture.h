@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "code/game/Game.h"
-#include "platform/SoundChannel.h"
+#include "platform/sound/SoundChannel.h"
 #include "tests/game/LevelRows.h"
 #include "tests/support/RunningGame.h"
 

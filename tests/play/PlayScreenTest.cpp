@@ -9,8 +9,8 @@
 #include "code/game/obj/Bomb.h"
 #include "code/game/obj/BombPreview.h"
 #include "code/menu/Pause.h"
-#include "platform/Gamepad.h"
-#include "platform/Keyboard.h"
+#include "platform/app/Gamepad.h"
+#include "platform/app/Keyboard.h"
 #include "tests/play/PlayFixture.h"
 
 namespace game::test {

@@ -13,8 +13,8 @@
 #include "code/game/obj/Coin.h"
 #include "code/game/obj/GhostSpawn.h"
 #include "code/menu/Pause.h"
-#include "platform/Keyboard.h"
-#include "platform/SoundMixer.h"
+#include "platform/app/Keyboard.h"
+#include "platform/sound/SoundMixer.h"
 #include "tests/play/PlayFixture.h"
 
 namespace game::test {

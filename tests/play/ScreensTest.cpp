@@ -13,8 +13,8 @@
 #include "code/game/Game.h"
 #include "code/menu/MainMenu.h"
 #include "lumora/Lumora.h"
-#include "platform/Assets.h"
-#include "platform/Keyboard.h"
+#include "platform/assets/Assets.h"
+#include "platform/app/Keyboard.h"
 #include "tests/play/PlayFixture.h"
 
 using platform::GamepadAxis;

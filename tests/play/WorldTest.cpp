@@ -11,7 +11,7 @@
 #include "code/game/obj/Coin.h"
 #include "code/game/obj/Explosion.h"
 #include "code/game/tiles/DestructableTile.h"
-#include "platform/Keyboard.h"
+#include "platform/app/Keyboard.h"
 #include "tests/play/PlayFixture.h"
 
 namespace game::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "code/raycaster/MapInterface.h"
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 
 namespace raycaster::test {
 

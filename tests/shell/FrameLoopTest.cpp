@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "platform/BitmapData.h"
+#include "platform/display/BitmapData.h"
 #include "platform/Event.h"
 #include "platform/FixedStep.h"
 #include "platform/Lib.h"
-#include "platform/Renderer.h"
-#include "platform/Sound.h"
-#include "platform/SoundData.h"
-#include "platform/SoundMixer.h"
-#include "platform/Sprite.h"
-#include "platform/Tween.h"
+#include "platform/display/Renderer.h"
+#include "platform/sound/Sound.h"
+#include "platform/sound/SoundData.h"
+#include "platform/sound/SoundMixer.h"
+#include "platform/display/Sprite.h"
+#include "platform/tween/Tween.h"
 
 using platform::Event;
 

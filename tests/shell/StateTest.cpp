@@ -9,13 +9,13 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/AssetLibrary.h"
-#include "platform/Assets.h"
-#include "platform/Keyboard.h"
-#include "platform/Mixer.h"
-#include "platform/SoundMixer.h"
-#include "platform/SoundTween.h"
-#include "platform/Tween.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/assets/Assets.h"
+#include "platform/app/Keyboard.h"
+#include "platform/sound/Mixer.h"
+#include "platform/sound/SoundMixer.h"
+#include "platform/tween/SoundTween.h"
+#include "platform/tween/Tween.h"
 
 using platform::GamepadAxis;
 using platform::GamepadButton;

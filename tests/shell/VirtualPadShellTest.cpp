@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/ScriptedPad.h"
-#include "platform/System.h"
+#include "platform/app/ScriptedPad.h"
+#include "platform/app/System.h"
 
 using platform::GamepadAxis;
 using platform::GamepadButton;

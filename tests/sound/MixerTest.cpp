@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Mixer.h"
+#include "platform/sound/Mixer.h"
 
 namespace {
 

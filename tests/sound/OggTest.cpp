@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/Native.h"
-#include "platform/OggPages.h"
-#include "platform/Sound.h"
+#include "platform/sound/OggPages.h"
+#include "platform/sound/Sound.h"
 #include "platform/native/codecs/LimeCodecs.h"
 #include "tests/support/Codecs.h"
 #include "tests/support/Sounds.h"

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Sound.h"
-#include "platform/SoundMixer.h"
+#include "platform/sound/Sound.h"
+#include "platform/sound/SoundMixer.h"
 
 namespace {
 

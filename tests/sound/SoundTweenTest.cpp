@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/Sound.h"
-#include "platform/SoundMixer.h"
-#include "platform/SoundTween.h"
+#include "platform/sound/Sound.h"
+#include "platform/sound/SoundMixer.h"
+#include "platform/tween/SoundTween.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/BitmapData.h"
-#include "platform/Shape.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
 
 namespace support {
 

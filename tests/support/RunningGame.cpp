@@ -2,11 +2,11 @@
 #include "tests/support/RunningGame.h"
 
 #include "code/ApplicationMain.h"
-#include "platform/Assets.h"
+#include "platform/assets/Assets.h"
 #include "platform/FixedStep.h"
-#include "platform/Gamepad.h"
-#include "platform/SoundMixer.h"
-#include "platform/Tween.h"
+#include "platform/app/Gamepad.h"
+#include "platform/sound/SoundMixer.h"
+#include "platform/tween/Tween.h"
 
 namespace support {
 

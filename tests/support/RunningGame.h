@@ -13,8 +13,8 @@
 
 #include "code/Main.h"
 #include "code/State.h"
-#include "platform/Application.h"
-#include "platform/Window.h"
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
 #include "tests/support/FakeNative.h"
 
 namespace support {

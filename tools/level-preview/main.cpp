@@ -13,7 +13,7 @@
 #include "code/game/GameMap.h"
 #include "code/raycaster/Raycaster.h"
 #include "lumora/Lumora.h"
-#include "platform/Assets.h"
+#include "platform/assets/Assets.h"
 #include "platform/Native.h"
 #include "platform/native/codecs/LimeCodecs.h"
 #include "tools/assetc/Image.h"

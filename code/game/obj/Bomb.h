@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "code/game/AnimSprite.h"
-#include "platform/SoundChannel.h"
+#include "platform/sound/SoundChannel.h"
 
 namespace game::obj {
 

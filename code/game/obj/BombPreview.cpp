@@ -1,7 +1,7 @@
 // The bomb preview; see BombPreview.h.
 #include "code/game/obj/BombPreview.h"
 
-#include "platform/Assets.h"
+#include "platform/assets/Assets.h"
 
 namespace game::obj {
 

@@ -11,7 +11,7 @@
 
 #include "code/game/GameSprite.h"
 #include "platform/Event.h"
-#include "platform/SoundChannel.h"
+#include "platform/sound/SoundChannel.h"
 
 namespace game::obj {
 

@@ -10,7 +10,7 @@
 
 #include "code/game/mobs/states/MobState.h"
 #include "platform/Event.h"
-#include "platform/SoundChannel.h"
+#include "platform/sound/SoundChannel.h"
 
 namespace game::mobs::states {
 
