@@ -697,12 +697,12 @@ TEST(HttpLimits, ConnectionsThatHoldDescriptorsCannotLockPlayersOut) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (c.answered ? unavailable == 0 : !hasLogPrefix(server, acceptError)) {
             ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << c.name << ": the descriptors never ran out";
-            const size_t accepted = server.openConnections();
+            const size_t open = server.openDescriptors();
             int fd = c.open(server.port());
             ASSERT_GE(fd, 0) << c.name;
             if (!c.answered) {
                 held.push_back(fd);
-                waitFor([&] { return server.openConnections() > accepted; }, std::chrono::milliseconds(500));
+                waitFor([&] { return server.openDescriptors() > open; }, std::chrono::milliseconds(500));
                 continue;
             }
             pending[fd];
@@ -813,7 +813,8 @@ TEST(HttpLimits, AReaderThatStopsIsClosedWithinTheLimitAndOneLook) {
     };
     const Case cases[] = {{"never reads", 0}, {"stops after half the file", 512 * 1024}};
     for (const Case& c : cases) {
-        server.descriptorsAtRest();
+        // The connection's socket and file are open while it is served.
+        const size_t atRest = server.descriptorsAtRest();
         int fd = connectLoopback(server.port(), 32 * 1024);
         ASSERT_GE(fd, 0);
         const std::string request = "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
@@ -826,13 +827,13 @@ TEST(HttpLimits, AReaderThatStopsIsClosedWithinTheLimitAndOneLook) {
             ASSERT_GT(n, 0) << c.name;
             got += static_cast<size_t>(n);
         }
-        ASSERT_TRUE(waitFor([&] { return server.openConnections() == 1; }, std::chrono::seconds(10))) << c.name;
+        ASSERT_TRUE(waitFor([&] { return server.openDescriptors() > atRest; }, std::chrono::seconds(10))) << c.name;
         int queued = unread(fd);
         auto lastGrowth = steady_clock::now();
         const bool closed = waitFor(
             [&] {
                 if (int now = unread(fd); now != queued) queued = now, lastGrowth = steady_clock::now();
-                return server.openConnections() == 0;
+                return server.openDescriptors() <= atRest;
             },
             std::chrono::seconds(15));
         const double after = std::chrono::duration<double>(steady_clock::now() - lastGrowth).count();

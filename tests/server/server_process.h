@@ -49,7 +49,8 @@ public:
     pid_t pid() const { return _pid; }
     // How many descriptors the process has open.
     size_t openDescriptors() const;
-    // How many TCP connections it holds open: accepted and not yet closed by it.
+    // How many TCP connections it holds open: accepted and not yet closed by it. It
+    // reads the system's whole socket table: slow on a busy host.
     size_t openConnections() const;
     // Its descriptors once it holds no connection (the start-up's test connection
     // included), waiting up to 10 s for that.
