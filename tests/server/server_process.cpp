@@ -197,6 +197,9 @@ size_t ServerProcess::openConnections() const {
 }
 
 size_t ServerProcess::descriptorsAtRest() const {
+    // An answer means its accept loop runs: every descriptor of its start-up is open
+    // (some only after it listens).
+    rawHttp(_port, "GET /-/ HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     if (!waitFor([&] { return openConnections() == 0; }, seconds(10)))
         throw std::runtime_error("wendle-server still holds " + std::to_string(openConnections()) + " connections");
     return openDescriptors();

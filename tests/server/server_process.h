@@ -52,8 +52,8 @@ public:
     // How many TCP connections it holds open: accepted and not yet closed by it. It
     // reads the system's whole socket table: slow on a busy host.
     size_t openConnections() const;
-    // Its descriptors once it holds no connection (the start-up's test connection
-    // included), waiting up to 10 s for that.
+    // Its descriptors once it has answered a request and holds no connection (the
+    // start-up's test connection included), waiting up to 10 s for that.
     size_t descriptorsAtRest() const;
     std::vector<std::string> logLines() const;
     // Polls the log until a line satisfies `match` (true) or the time runs out.
