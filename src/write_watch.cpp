@@ -27,13 +27,14 @@ struct WriteWatch::State {
 
     State(tcp::socket& s, milliseconds l)
         : socket(&s), timer(s.get_executor()), limit(l), period(WriteWatch::period(l)),
-          taken(bytesAcknowledged(s.native_handle())), lastProgress(steady_clock::now()) {}
+          taken(bytesAcknowledged(s.native_handle())) {}
 };
 
 milliseconds WriteWatch::period(milliseconds limit) { return std::max(milliseconds(1), limit / 10); }
 
 WriteWatch::WriteWatch(tcp::socket& socket, milliseconds limit) : _state(std::make_shared<State>(socket, limit)) {
-    _state->timer.expires_after(_state->period);
+    _state->lastProgress = steady_clock::now();
+    _state->timer.expires_at(_state->lastProgress + _state->period);
     arm(_state);
 }
 
@@ -47,17 +48,19 @@ bool WriteWatch::expired() const { return _state->expired; }
 void WriteWatch::arm(const std::shared_ptr<State>& state) {
     state->timer.async_wait([state](const error_code& ec) {
         if (ec || !state->socket) return;
-        const auto now = steady_clock::now();
+        // A look counts at the time it was due, not when its handler ran: looks a
+        // limit apart are then exactly that, and the one at the limit gives up.
+        const auto lookedAt = state->timer.expiry();
         auto taken = bytesAcknowledged(state->socket->native_handle());
         // Unknown: take it for progress rather than end a connection that may be sound.
         if (!taken || !state->taken || *taken > *state->taken) {
             state->taken = taken;
-            state->lastProgress = now;
+            state->lastProgress = lookedAt;
         }
-        if (now - state->lastProgress < state->limit) {
-            // From the last expiry, so that the looks do not drift later and later
-            // (but never into the past, after the process was held up).
-            state->timer.expires_at(std::max(state->timer.expiry() + state->period, now));
+        if (lookedAt - state->lastProgress < state->limit) {
+            // From the last look's due time, so that the looks do not drift later and
+            // later (but never into the past, after the process was held up).
+            state->timer.expires_at(std::max(lookedAt + state->period, steady_clock::now()));
             arm(state);
             return;
         }
