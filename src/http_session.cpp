@@ -4,9 +4,10 @@
 // Limits, so that clients that open connections and send nothing cannot use up the
 // process's descriptors: a whole request must arrive within headerLimit of the
 // connection's start (or of the first bytes of a later request), and a connection
-// may stay idle between requests for idleLimit, and the client must take some of a
-// response within every writeLimit (one that stops reading loses the connection, and
-// with it the file's descriptor; a slow one still gets the whole file). A player's
+// may stay idle between requests for idleLimit, and the client must take more of a
+// response within writeLimit of the last bytes it took (one that stops reading loses
+// the connection, and with it the file's descriptor; a slow one still gets the whole
+// file). A 503 for want of descriptors closes the connection too. A player's
 // socket, once handed over, has none of them: players may send nothing for long,
 // and their writes have a bounded queue of their own.
 //
@@ -17,14 +18,14 @@
 // ("http://host/path") is served as the path it names, its host taking Host's place.
 #include "src/http_session.h"
 
-#include <unistd.h>
-
 #include <ctime>
 #include <optional>
 #include <string>
 #include <tuple>
 
+#include "src/file_range_body.h"
 #include "src/http_util.h"
+#include "src/log.h"
 #include "src/static_files.h"
 #include "src/write_watch.h"
 #include "src/ws_connection.h"
@@ -41,9 +42,9 @@ net::awaitable<error_code> writeResponse(beast::tcp_stream& stream, http::respon
     WriteWatch watch(stream.socket(), limit);
     error_code ec;
     while (!ec && !serializer.is_done()) {
-        size_t n = 0;
-        std::tie(ec, n) = co_await http::async_write_some(stream, serializer, AS_TUPLE);
-        watch.wrote(n);
+        std::tie(ec, std::ignore) = co_await http::async_write_some(stream, serializer, AS_TUPLE);
+        // The watch may have given up while this piece's completion waited to run.
+        if (!ec && watch.expired()) ec = beast::error::timeout;
     }
     co_return ec;
 }
@@ -96,12 +97,6 @@ std::optional<Refusal> checkFraming(http::request<http::string_body>& req) {
     return std::nullopt;
 }
 
-template <class Body>
-void finish(http::response<Body>& res, const http::request<http::string_body>& req) {
-    res.set(http::field::date, httpDate(std::time(nullptr)));
-    res.keep_alive(req.keep_alive());
-}
-
 net::awaitable<void> writeStatic(beast::tcp_stream& stream, const http::request<http::string_body>& req,
                                  const Shared& shared, bool& keepAlive) {
     StaticRequest sr;
@@ -113,43 +108,30 @@ net::awaitable<void> writeStatic(beast::tcp_stream& stream, const http::request<
     StaticResponse out = serveStatic(shared.staticRootFd, sr);
     // An HTTP/1.0 request that names a Transfer-Encoding has framing its sender may
     // read otherwise: it is answered, and the connection ends.
-    keepAlive = req.keep_alive() && !(req.version() < 11 && req.find(http::field::transfer_encoding) != req.end());
+    keepAlive = req.keep_alive() && !out.closes &&
+                !(req.version() < 11 && req.find(http::field::transfer_encoding) != req.end());
 
     auto fill = [&](auto& res) {
         for (auto& [name, value] : out.headers) res.set(name, value);
-        finish(res, req);
+        res.set(http::field::date, httpDate(std::time(nullptr)));
+        res.keep_alive(keepAlive);
     };
-    if (out.hasFile && !out.headOnly && out.offset == 0) {
-        // The whole file, streamed from its descriptor.
-        http::response<http::file_body> res{static_cast<http::status>(out.status), req.version()};
+    if (out.hasFile && !out.headOnly) {
+        // Exactly the bytes the headers announce, read from the file as they go out.
+        http::response<FileRangeBody> res{static_cast<http::status>(out.status), req.version()};
         fill(res);
-        beast::file f;
-        f.native_handle(out.file.release());
-        error_code ec;
-        res.body().reset(std::move(f), ec);
-        res.content_length(out.length);
-        if (!ec) {
-            if (co_await writeResponse(stream, res, shared.writeLimit)) keepAlive = false;
-            co_return;
-        }
-        out.status = 500;  // fall through with an empty body
-        out.hasFile = false;
+        res.body() = {std::move(out.file), out.offset, out.length};
+        res.prepare_payload();
+        error_code ec = co_await writeResponse(stream, res, shared.writeLimit);
+        if (ec) keepAlive = false;
+        // The length is already sent: the client must see the answer cut short.
+        if (ec == http::error::short_read)
+            logLine("http: " + out.path + " came up short (the file shrank while it was sent); connection closed");
+        co_return;
     }
     http::response<http::string_body> res{static_cast<http::status>(out.status), req.version()};
     fill(res);
-    if (out.hasFile && !out.headOnly) {
-        std::string body(out.length, '\0');
-        size_t done = 0;
-        while (done < body.size()) {
-            ssize_t n = ::pread(out.file.fd(), body.data() + done, body.size() - done,
-                                static_cast<off_t>(out.offset + done));
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        body.resize(done);
-        res.body() = std::move(body);
-        res.prepare_payload();
-    } else if (out.hasFile) {
+    if (out.hasFile) {
         res.content_length(out.length);  // HEAD: the length of what GET would send
     } else if (out.status == 304) {
         // no body and no length

@@ -25,11 +25,13 @@ StaticResponse textResponse(int status, std::string body) {
 StaticResponse notFound() { return textResponse(404, "404 page not found\n"); }
 
 // A path that failed to open: not found, unless the process is out of
-// descriptors, which says nothing of the file and will pass.
+// descriptors, which says nothing of the file and will pass. Then the connection
+// closes too: kept open, it would hold a descriptor while others wait for one.
 StaticResponse openFailed(int error) {
     if (error != EMFILE && error != ENFILE) return notFound();
     StaticResponse r = textResponse(503, "503 service unavailable\n");
     r.headers.emplace_back("Retry-After", "1");
+    r.closes = true;
     return r;
 }
 
@@ -86,10 +88,13 @@ StaticResponse redirect(std::string relative, const std::string& query) {
     return r;
 }
 
+// A "." segment as a client's URL rules see one: "." or its escaped form "%2e".
+bool isDotSegment(std::string_view s) { return s == "." || s == "%2e" || s == "%2E"; }
+
 // A file asked for with a slash after its name ("/a/f.txt/", "/a/f.txt//",
 // "/a/f.txt%2F"): the way from the folder the client resolves against (the sent
 // path up to its last "/") back to the file, "../f.txt" and the like. A client
-// removes "." segments as it resolves, so those take no "../".
+// removes "." segments, escaped or not, as it resolves, so those take no "../".
 std::string wayBackToFile(std::string_view encodedPath) {
     std::vector<std::string_view> segments;
     for (size_t start = 1;;) {
@@ -103,15 +108,17 @@ std::string wayBackToFile(std::string_view encodedPath) {
             s.remove_suffix(3);
         return s;
     };
+    // The file's own segment: the last one that names something here ("%2e%2F"
+    // decodes to "./", which names nothing).
     size_t name = segments.size();
-    while (name > 0 && (stripped(segments[name - 1]).empty() || segments[name - 1] == ".")) --name;
+    while (name > 0 && (stripped(segments[name - 1]).empty() || isDotSegment(stripped(segments[name - 1])))) --name;
     if (name == 0) return "./";
     --name;
     std::string way;
     if (name + 1 < segments.size()) {
         way = "../";
         for (size_t i = name + 1; i + 1 < segments.size(); ++i)
-            if (segments[i] != ".") way += "../";
+            if (!isDotSegment(segments[i])) way += "../";
     }
     return way + std::string(stripped(segments[name]));
 }
@@ -148,7 +155,7 @@ StaticResponse serveStatic(int rootFd, const StaticRequest& request) {
         if (!index) return openFailed(error);
         if (!index->isRegular()) return notFound();  // no folder listings
         opened = std::move(index);
-        name = std::string(INDEX);
+        name = path.relative.empty() ? std::string(INDEX) : path.relative + "/" + std::string(INDEX);
     } else if (path.trailingSlash) {
         return redirect(wayBackToFile(path.encodedPath), path.query);
     }
@@ -190,6 +197,7 @@ StaticResponse serveStatic(int rootFd, const StaticRequest& request) {
         r.length = size;
     }
     r.file = std::move(*opened);
+    r.path = "/" + name;
     return r;
 }
 

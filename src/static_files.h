@@ -28,10 +28,12 @@ struct StaticResponse {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;        // when no file is sent
     OpenedPath file;         // when a file is sent: `length` bytes from `offset`
+    std::string path;        // that file in the folder ("/sub/a.txt"), for the log
     uint64_t offset = 0;
     uint64_t length = 0;
     bool hasFile = false;
     bool headOnly = false;   // HEAD: headers as for GET, no body
+    bool closes = false;     // the connection ends with this answer
 };
 
 // rootFd: the static folder, opened once at start.

@@ -1,47 +1,40 @@
-// A kernel's send queue only shrinks when the peer acknowledges bytes, so written
-// minus still queued is what the client has taken: a count that only grows. The
+// Progress is the kernel's count of acknowledged bytes, read whenever the watch
+// looks: it does not depend on the writer having resumed since its last piece, so a
+// look between a completed send and the writer's next step sees the truth. The
 // wake-up of a blocked write needs a large part of the send buffer free, which a
 // slow reader may take longer than the limit to make; this count moves sooner.
 #include "src/write_watch.h"
 
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
+#include "src/tcp_acknowledged.h"
+
 namespace wendle {
-namespace {
 
-// Bytes in the socket's send queue not yet acknowledged; none when unknown.
-std::optional<uint64_t> unacknowledged(tcp::socket& socket) {
-    int queued = 0;
-    if (::ioctl(socket.native_handle(), SIOCOUTQ, &queued) != 0 || queued < 0) return std::nullopt;
-    return static_cast<uint64_t>(queued);
-}
-
-}  // namespace
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
 
 struct WriteWatch::State {
     tcp::socket* socket;  // none once the watch has gone
     net::steady_timer timer;
-    std::chrono::milliseconds limit;
-    uint64_t written = 0;  // by this response, plus what was queued when it began
-    uint64_t taken = 0;    // by the client, at the last look
+    milliseconds limit;
+    milliseconds period;
+    std::optional<uint64_t> taken;  // acknowledged at the last look
+    steady_clock::time_point lastProgress;
+    bool expired = false;
 
-    State(tcp::socket& s, std::chrono::milliseconds l) : socket(&s), timer(s.get_executor()), limit(l) {}
-    uint64_t takenNow() {
-        auto queued = unacknowledged(*socket);
-        // Unknown: take it for progress rather than end a connection that may be sound.
-        if (!queued) return taken + 1;
-        return written >= *queued ? written - *queued : 0;
-    }
+    State(tcp::socket& s, milliseconds l)
+        : socket(&s), timer(s.get_executor()), limit(l), period(WriteWatch::period(l)),
+          taken(bytesAcknowledged(s.native_handle())) {}
 };
 
-WriteWatch::WriteWatch(tcp::socket& socket, std::chrono::milliseconds limit)
-    : _state(std::make_shared<State>(socket, limit)) {
-    _state->written = unacknowledged(socket).value_or(0);
-    _state->taken = _state->takenNow();
+milliseconds WriteWatch::period(milliseconds limit) { return std::max(milliseconds(1), limit / 10); }
+
+WriteWatch::WriteWatch(tcp::socket& socket, milliseconds limit) : _state(std::make_shared<State>(socket, limit)) {
+    _state->lastProgress = steady_clock::now();
+    _state->timer.expires_at(_state->lastProgress + _state->period);
     arm(_state);
 }
 
@@ -50,18 +43,28 @@ WriteWatch::~WriteWatch() {
     _state->timer.cancel();
 }
 
-void WriteWatch::wrote(size_t bytes) { _state->written += bytes; }
+bool WriteWatch::expired() const { return _state->expired; }
 
 void WriteWatch::arm(const std::shared_ptr<State>& state) {
-    state->timer.expires_after(state->limit);
     state->timer.async_wait([state](const error_code& ec) {
         if (ec || !state->socket) return;
-        uint64_t taken = state->takenNow();
-        if (taken > state->taken) {
+        // A look counts at the time it was due, not when its handler ran: looks a
+        // limit apart are then exactly that, and the one at the limit gives up.
+        const auto lookedAt = state->timer.expiry();
+        auto taken = bytesAcknowledged(state->socket->native_handle());
+        // Unknown: take it for progress rather than end a connection that may be sound.
+        if (!taken || !state->taken || *taken > *state->taken) {
             state->taken = taken;
+            state->lastProgress = lookedAt;
+        }
+        if (lookedAt - state->lastProgress < state->limit) {
+            // From the last look's due time, so that the looks do not drift later and
+            // later (but never into the past, after the process was held up).
+            state->timer.expires_at(std::max(lookedAt + state->period, steady_clock::now()));
             arm(state);
             return;
         }
+        state->expired = true;
         error_code ignored;
         state->socket->cancel(ignored);
     });

@@ -3,18 +3,19 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <memory>
 
 #include "src/net.h"
 
 namespace wendle {
 
-// Watches one socket while a response is written to it. Every `limit`, the client
-// must have taken some bytes (acknowledged them, as the kernel's count of unsent
-// and unacknowledged bytes shows) since the last look; when it has not, the
-// socket's operations are cancelled, and the pending write ends with an error.
-// Use from the socket's own thread only.
+// Watches one socket while a response is written to it. The client must take some
+// bytes (acknowledge them, as the kernel counts) within `limit` of the last time it
+// was seen to; the watch looks every period(limit), so a client that stops is given
+// up between `limit` and `limit` plus one period after its last byte. Giving up
+// cancels the socket's operations and marks the watch expired; the writer checks
+// expired() after each piece, so a piece whose write had already completed when the
+// time ran out ends the response too. Use from the socket's own thread only.
 class WriteWatch {
 public:
     WriteWatch(tcp::socket& socket, std::chrono::milliseconds limit);
@@ -22,8 +23,10 @@ public:
     WriteWatch(const WriteWatch&) = delete;
     WriteWatch& operator=(const WriteWatch&) = delete;
 
-    // `bytes` more were handed to the kernel.
-    void wrote(size_t bytes);
+    bool expired() const;
+
+    // How often the watch looks, for a given limit.
+    static std::chrono::milliseconds period(std::chrono::milliseconds limit);
 
 private:
     struct State;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "tests/server/server_process.h"
@@ -134,6 +137,66 @@ TEST(StaticFiles, KeepAliveServesSeveralRequestsOnOneConnection) {
     EXPECT_NE(r.raw.find("0123456789"), std::string::npos);
 }
 
+// Every answer to a range is exactly as long as it says, so that the next answer on
+// the connection is the next request's own: a file whose bytes read as a response
+// never poses as one. Each request is followed on its connection by a second one.
+TEST(StaticFiles, RangedAnswersAreExactlyTheirLength) {
+    Site site;
+    const std::string inner = "HHHTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nevil";  // 44 bytes
+    writeFile(site.dir.path() / "static" / "resp.txt", inner);
+    writeFile(site.dir.path() / "static" / "empty.txt", "");
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    const std::string lastModified = rawHttp(server.port(), get("/resp.txt")).headers["last-modified"];
+    struct Case {
+        const char* name;
+        std::string target, headers;
+        int status;
+        std::string contentRange, body;
+    };
+    const std::string unsatisfiable = "416 requested range not satisfiable\n";
+    const Case cases[] = {
+        {"the first byte", "/resp.txt", "Range: bytes=0-0\r\n", 206, "bytes 0-0/44", "H"},
+        {"the first two bytes", "/resp.txt", "Range: bytes=0-1\r\n", 206, "bytes 0-1/44", "HH"},
+        {"from the first byte on", "/resp.txt", "Range: bytes=0-\r\n", 206, "bytes 0-43/44", inner},
+        {"the whole file by its bounds", "/resp.txt", "Range: bytes=0-43\r\n", 206, "bytes 0-43/44", inner},
+        {"from the first byte past the end", "/resp.txt", "Range: bytes=0-1000\r\n", 206, "bytes 0-43/44", inner},
+        {"the last byte as a suffix", "/resp.txt", "Range: bytes=-1\r\n", 206, "bytes 43-43/44", "l"},
+        {"the last byte by its place", "/resp.txt", "Range: bytes=43-43\r\n", 206, "bytes 43-43/44", "l"},
+        {"bytes inside", "/resp.txt", "Range: bytes=2-5\r\n", 206, "bytes 2-5/44", "HTTP"},
+        {"a suffix longer than the file", "/resp.txt", "Range: bytes=-100\r\n", 206, "bytes 0-43/44", inner},
+        {"several ranges get the whole file", "/resp.txt", "Range: bytes=0-1,4-5\r\n", 200, "", inner},
+        {"a range that no longer applies", "/resp.txt",
+         "Range: bytes=0-1\r\nIf-Range: Mon, 01 Jan 2001 00:00:00 GMT\r\n", 200, "", inner},
+        {"a range that still applies", "/resp.txt", "Range: bytes=0-1\r\nIf-Range: " + lastModified + "\r\n", 206,
+         "bytes 0-1/44", "HH"},
+        {"no range", "/resp.txt", "", 200, "", inner},
+        {"a range on an empty file", "/empty.txt", "Range: bytes=0-\r\n", 416, "bytes */0", unsatisfiable},
+        {"a suffix on an empty file", "/empty.txt", "Range: bytes=-1\r\n", 416, "bytes */0", unsatisfiable},
+        {"an empty file without a range", "/empty.txt", "", 200, "", ""},
+        {"a range past the end", "/resp.txt", "Range: bytes=44-\r\n", 416, "bytes */44", unsatisfiable},
+    };
+    for (const Case& c : cases) {
+        int fd = connectLoopback(server.port());
+        ASSERT_GE(fd, 0);
+        const std::string sent = "GET " + c.target + " HTTP/1.1\r\nHost: x\r\n" + c.headers + "\r\n" + get("/sub/a.txt");
+        ASSERT_EQ(::write(fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+        std::string got;
+        EXPECT_TRUE(closedWithin(fd, std::chrono::seconds(10), &got)) << c.name;
+        ::close(fd);
+        ResponseStream answers = splitResponses(got);
+        ASSERT_EQ(answers.responses.size(), 2u) << c.name << "\n" << got;
+        EXPECT_EQ(answers.rest, "") << c.name << ": nothing after the second answer";
+        const HttpResponse& first = answers.responses[0];
+        EXPECT_EQ(first.status, c.status) << c.name;
+        EXPECT_EQ(first.headers.count("content-range") ? first.headers.at("content-range") : "", c.contentRange)
+            << c.name;
+        EXPECT_EQ(first.body, c.body) << c.name;
+        const HttpResponse& second = answers.responses[1];
+        EXPECT_EQ(second.status, 200) << c.name;
+        EXPECT_EQ(second.body, "a\n") << c.name << ": the second request's own answer";
+    }
+}
+
 // Every redirect, followed as a browser follows it, stays on this host and lands
 // where the plain path leads; a path that reads as another host ("//name") only
 // ever names a path here.
@@ -155,6 +218,13 @@ TEST(StaticFiles, RedirectsStayOnThisHost) {
         {"a file with a slash", "/sub/a.txt/", 301, "../a.txt", "/sub/a.txt", 200},
         {"a file with two slashes", "/sub/a.txt//", 301, "../../a.txt", "/sub/a.txt", 200},
         {"a file with an encoded slash", "/sub/a.txt%2F", 301, "a.txt", "/sub/a.txt", 200},
+        // An escaped "." is a "." segment to a client, as it resolves.
+        {"a file with a dot folder", "/sub/a.txt/./", 301, "../a.txt", "/sub/a.txt", 200},
+        {"a file with an escaped dot folder", "/sub/a.txt/%2e/", 301, "../a.txt", "/sub/a.txt", 200},
+        {"a file with an escaped capital dot", "/sub/a.txt/%2E/", 301, "../a.txt", "/sub/a.txt", 200},
+        {"a file with two escaped dots", "/sub/a.txt/%2e/%2e/", 301, "../a.txt", "/sub/a.txt", 200},
+        {"an escaped dot between", "/sub/%2e/a.txt/", 301, "../a.txt", "/sub/a.txt", 200},
+        {"a dot and an escaped slash", "/sub/a.txt/%2e%2F", 301, "../a.txt", "/sub/a.txt", 200},
         {"the query goes along", "/sub?x=1", 301, "sub/?x=1", "/sub/?x=1", 200},
         {"a folder written like a host", "//sub", 301, "sub/", "//sub/", 200},
         {"index.html behind a host", "//evil.example/index.html", 301, "./", "//evil.example/", 404},
@@ -530,31 +600,76 @@ void writeBigFile(const Site& site) {
     writeFile(site.dir.path() / "static" / "big.bin", bytes);
 }
 
-// A client that asks for the big file five times over one connection and never
-// reads a byte of the answers.
-int stalledReader(int port) {
+// A connection that has sent `bytes` and reads nothing yet; -1 when that failed.
+int connectAndSend(int port, const std::string& bytes) {
     int fd = connectLoopback(port);
-    std::string requests;
-    for (int i = 0; i < 5; ++i) requests += "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
-    if (fd >= 0 && ::write(fd, requests.data(), requests.size()) != static_cast<ssize_t>(requests.size())) {
+    if (fd >= 0 && ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-bool descriptorsBack(const ServerProcess& server, size_t before, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (server.openDescriptors() > before) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+// A client that asks for the big file five times over one connection and never
+// reads a byte of the answers.
+int stalledReader(int port) {
+    std::string requests;
+    for (int i = 0; i < 5; ++i) requests += "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
+    return connectAndSend(port, requests);
 }
 
-// Connections that hold descriptors, far more than the server has: ones that never
-// send a whole request, and readers that stop (each holds a socket and a file while
-// the server writes to it). A player still gets in, and every descriptor comes back.
+// A client that connects and sends nothing.
+int idleConnection(int port) { return connectLoopback(port); }
+
+// A client that asks for a small file and keeps its connection.
+int keptAliveRequest(int port) { return connectAndSend(port, "GET /style.css HTTP/1.1\r\nHost: x\r\n\r\n"); }
+
+bool descriptorsBack(const ServerProcess& server, size_t before, std::chrono::seconds timeout) {
+    return waitFor([&] { return server.openDescriptors() <= before; }, timeout);
+}
+
+bool hasLogPrefix(const ServerProcess& server, const std::string& prefix) {
+    for (const auto& line : server.logLines())
+        if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// Reads what has come on `pending` connections (each an answer in the making) for up
+// to `timeout`, returning once one of them holds a whole answer: those are taken out
+// and returned with their descriptors.
+std::vector<std::pair<int, HttpResponse>> takeAnswers(std::map<int, std::string>& pending,
+                                                      std::chrono::milliseconds timeout) {
+    std::vector<std::pair<int, HttpResponse>> answers;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (answers.empty() && !pending.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        std::vector<pollfd> polled;
+        for (const auto& [fd, got] : pending) polled.push_back(pollfd{fd, POLLIN, 0});
+        if (::poll(polled.data(), polled.size(), static_cast<int>(left.count())) <= 0) break;
+        for (const pollfd& p : polled) {
+            if (!p.revents) continue;
+            char buf[4096];
+            ssize_t n = ::read(p.fd, buf, sizeof buf);
+            std::string& got = pending[p.fd];
+            if (n > 0) got.append(buf, static_cast<size_t>(n));
+            ResponseStream stream = splitResponses(got);
+            if (!stream.responses.empty() || n <= 0) {
+                answers.emplace_back(p.fd, stream.responses.empty() ? HttpResponse{} : stream.responses.front());
+                pending.erase(p.fd);
+            }
+        }
+    }
+    return answers;
+}
+
+// Connections that hold descriptors, more than the server has: ones that never send a
+// whole request, readers that stop (each holds a socket and a file while the server
+// writes to it), and kept-alive ones that asked for a file. They are opened one after
+// another, each once the server has taken the one before, until the server runs out
+// of descriptors, however soon a busy machine lets the limits close the first ones.
+// A 503 for want of descriptors ends its connection at once, so that it does not hold
+// one more. A player still gets in, and every descriptor comes back.
 TEST(HttpLimits, ConnectionsThatHoldDescriptorsCannotLockPlayersOut) {
 #ifdef WENDLE_SANITIZED
     // UBSan's type check opens a pipe to look at memory; with no descriptor left
@@ -563,24 +678,50 @@ TEST(HttpLimits, ConnectionsThatHoldDescriptorsCannotLockPlayersOut) {
 #endif
     struct Case {
         const char* name;
-        int count;
         int (*open)(int port);
+        bool answered;  // each connection reads its answer: 200, or a 503 once descriptors run out
     };
-    const Case cases[] = {{"idle connections", 150, connectLoopback}, {"readers that stop", 60, stalledReader}};
+    const Case cases[] = {{"idle connections", idleConnection, false},
+                          {"readers that stop", stalledReader, false},
+                          {"kept-alive requests", keptAliveRequest, true}};
+    const std::string acceptError = "http: Accept error: Too many open files; retrying in ";
     for (const Case& c : cases) {
         Site site;
         writeBigFile(site);
         ServerProcess server = shortLimitsServer(site, 64);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its threads and loops are up
-        const size_t before = server.openDescriptors();
+        const size_t before = server.descriptorsAtRest();
 
         std::vector<int> held;
-        for (int i = 0; i < c.count; ++i) {
+        std::map<int, std::string> pending;  // answers still to come
+        int unavailable = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (c.answered ? unavailable == 0 : !hasLogPrefix(server, acceptError)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << c.name << ": the descriptors never ran out";
+            const size_t open = server.openDescriptors();
             int fd = c.open(server.port());
             ASSERT_GE(fd, 0) << c.name;
-            held.push_back(fd);
+            if (!c.answered) {
+                held.push_back(fd);
+                waitFor([&] { return server.openDescriptors() > open; }, std::chrono::milliseconds(500));
+                continue;
+            }
+            pending[fd];
+            for (auto& [answered, r] : takeAnswers(pending, std::chrono::seconds(1))) {
+                if (r.status != 503) {
+                    EXPECT_EQ(r.status, 200) << c.name << "\n" << r.raw;
+                    held.push_back(answered);
+                    continue;
+                }
+                ++unavailable;
+                EXPECT_EQ(r.headers["connection"], "close") << c.name << "\n" << r.raw;
+                EXPECT_EQ(r.headers["retry-after"], "1") << c.name;
+                EXPECT_EQ(r.body, "503 service unavailable\n") << c.name;
+                // Kept, it would stay until the idle limit (3 s).
+                EXPECT_TRUE(closedWithin(answered, std::chrono::seconds(1))) << c.name << ": the 503 ends its connection";
+                ::close(answered);
+            }
         }
-        ASSERT_TRUE(server.waitForLogPrefix("http: Accept error: Too many open files; retrying in ")) << c.name;
+        for (const auto& [fd, got] : pending) held.push_back(fd);
         const auto exhausted = std::chrono::steady_clock::now();
 
         // The player waits behind the others and gets in once a limit closes them.
@@ -607,8 +748,7 @@ TEST(HttpLimits, SlowReaderGetsTheWholeFileAReaderThatStopsIsClosed) {
     Site site;
     writeBigFile(site);
     ServerProcess server = shortLimitsServer(site);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // its threads and loops are up
-    const size_t before = server.openDescriptors();
+    const size_t before = server.descriptorsAtRest();
     const int stalled = stalledReader(server.port());
     ASSERT_GE(stalled, 0);
 
@@ -644,6 +784,101 @@ TEST(HttpLimits, SlowReaderGetsTheWholeFileAReaderThatStopsIsClosed) {
         << "its socket and its file are closed: " << server.openDescriptors() << " open, " << before << " before";
     EXPECT_TRUE(closedWithin(stalled, std::chrono::seconds(10)));
     ::close(stalled);
+}
+
+// Bytes waiting unread in a socket's receive queue.
+int unread(int fd) {
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// The write limit runs from the last bytes the client took: one that stops is closed
+// between the limit (2 s here) and one look of the watch (0.2 s) later, whether it
+// never read or stopped halfway, never a whole limit later. Its receive buffer is
+// kept small so that the file outlasts every buffer on the way; the last byte it took
+// is the last time its receive queue grew.
+TEST(HttpLimits, AReaderThatStopsIsClosedWithinTheLimitAndOneLook) {
+    Site site;
+    writeBigFile(site);
+    ServerProcess server = shortLimitsServer(site);
+    using std::chrono::steady_clock;
+    const double limit = 2.0, look = 0.2;
+    // What the test's own polling and a busy machine may add (its polling may also see
+    // the last byte a little late); a limit counted from the watch's first look instead
+    // of the last progress comes to a whole limit more.
+    const double slack = 0.8;
+    struct Case {
+        const char* name;
+        size_t readFirst;
+    };
+    const Case cases[] = {{"never reads", 0}, {"stops after half the file", 512 * 1024}};
+    for (const Case& c : cases) {
+        // The connection's socket and file are open while it is served.
+        const size_t atRest = server.descriptorsAtRest();
+        int fd = connectLoopback(server.port(), 32 * 1024);
+        ASSERT_GE(fd, 0);
+        const std::string request = "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
+        ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        for (size_t got = 0; got < c.readFirst;) {
+            pollfd p{fd, POLLIN, 0};
+            ASSERT_GT(::poll(&p, 1, 10'000), 0) << c.name;
+            char buf[4096];
+            ssize_t n = ::read(fd, buf, std::min(sizeof buf, c.readFirst - got));
+            ASSERT_GT(n, 0) << c.name;
+            got += static_cast<size_t>(n);
+        }
+        ASSERT_TRUE(waitFor([&] { return server.openDescriptors() > atRest; }, std::chrono::seconds(10))) << c.name;
+        int queued = unread(fd);
+        auto lastGrowth = steady_clock::now();
+        const bool closed = waitFor(
+            [&] {
+                if (int now = unread(fd); now != queued) queued = now, lastGrowth = steady_clock::now();
+                return server.openDescriptors() <= atRest;
+            },
+            std::chrono::seconds(15));
+        const double after = std::chrono::duration<double>(steady_clock::now() - lastGrowth).count();
+        ::close(fd);
+        ASSERT_TRUE(closed) << c.name << ": never closed";
+        EXPECT_GE(after, limit - 0.15) << c.name << ": closed before the limit";
+        EXPECT_LE(after, limit + look + slack) << c.name << ": closed " << after << " s after its last byte";
+    }
+}
+
+// A file that shrinks while it is sent must not end as a whole-looking answer: the
+// connection closes short of the length announced (and the request after it is not
+// answered), and the log names the file. The client's small receive buffer holds the
+// server up well before the new end of the file.
+TEST(StaticFiles, AFileThatShrinksWhileSentEndsTheConnection) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    struct Case {
+        const char* name;
+        std::string headers;
+    };
+    const Case cases[] = {{"the whole file", ""},
+                          {"a range from the first byte", "Range: bytes=0-\r\n"},
+                          {"a range from further on", "Range: bytes=1000-\r\n"}};
+    for (const Case& c : cases) {
+        writeBigFile(site);
+        int fd = connectLoopback(server.port(), 32 * 1024);
+        ASSERT_GE(fd, 0);
+        const std::string sent = "GET /big.bin HTTP/1.1\r\nHost: x\r\n" + c.headers + "\r\n" + get("/style.css");
+        ASSERT_EQ(::write(fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+        pollfd p{fd, POLLIN, 0};
+        ASSERT_GT(::poll(&p, 1, 10'000), 0) << c.name << ": the answer begins";
+        fs::resize_file(site.dir.path() / "static" / "big.bin", 300 * 1024);
+        std::string got;
+        EXPECT_TRUE(closedWithin(fd, std::chrono::seconds(10), &got)) << c.name;
+        ::close(fd);
+        EXPECT_TRUE(splitResponses(got).responses.empty()) << c.name << ": no whole answer";
+        HttpResponse cut = parseResponse(got);
+        ASSERT_TRUE(cut.headers.count("content-length")) << c.name;
+        EXPECT_LT(cut.body.size(), std::stoul(cut.headers["content-length"])) << c.name;
+        EXPECT_EQ(got.find("body{}"), std::string::npos) << c.name << ": the next request is not answered";
+    }
+    EXPECT_TRUE(server.waitForLog([](const std::string& l) {
+        return l == "http: /big.bin came up short (the file shrank while it was sent); connection closed";
+    }));
 }
 
 }  // namespace

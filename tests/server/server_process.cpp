@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -47,8 +48,9 @@ TempDir::~TempDir() {
     fs::remove_all(_path, ec);
 }
 
-int connectLoopback(int port) {
+int connectLoopback(int port, int receiveBuffer) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -157,6 +159,61 @@ size_t ServerProcess::openDescriptors() const {
     return n;
 }
 
+namespace {
+
+// The inodes of the sockets in /proc/net/tcp and tcp6 that are not listening.
+std::set<std::string> connectionInodes() {
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the column names
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if (state != "0A") inodes.insert(inode);  // 0A: LISTEN
+        }
+    }
+    return inodes;
+}
+
+}  // namespace
+
+size_t ServerProcess::openConnections() const {
+    const std::set<std::string> connections = connectionInodes();
+    std::error_code ec;
+    size_t n = 0;
+    for (auto it = fs::directory_iterator("/proc/" + std::to_string(_pid) + "/fd", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code linkError;
+        const std::string target = fs::read_symlink(it->path(), linkError).string();
+        // "socket:[12345]"
+        if (!linkError && target.rfind("socket:[", 0) == 0 &&
+            connections.count(target.substr(8, target.size() - 9)))
+            ++n;
+    }
+    return n;
+}
+
+size_t ServerProcess::descriptorsAtRest() const {
+    // An answer means its accept loop runs: every descriptor of its start-up is open
+    // (some only after it listens).
+    rawHttp(_port, "GET /-/ HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    if (!waitFor([&] { return openConnections() == 0; }, seconds(10)))
+        throw std::runtime_error("wendle-server still holds " + std::to_string(openConnections()) + " connections");
+    return openDescriptors();
+}
+
+bool waitFor(const std::function<bool()>& done, milliseconds timeout) {
+    auto deadline = steady_clock::now() + timeout;
+    for (;;) {
+        if (done()) return true;
+        if (steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+}
+
 std::vector<std::string> ServerProcess::logLines() const {
     std::ifstream in(_logPath);
     std::vector<std::string> lines;
@@ -178,23 +235,12 @@ bool ServerProcess::waitForLogPrefix(const std::string& prefix, milliseconds tim
     return waitForLog([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, timeout);
 }
 
-HttpResponse rawHttp(int port, const std::string& request) {
+HttpResponse parseResponse(const std::string& raw) {
     HttpResponse out;
-    int fd = connectLoopback(port);
-    if (fd < 0) return out;
-    size_t sent = 0;
-    while (sent < request.size()) {
-        ssize_t n = ::write(fd, request.data() + sent, request.size() - sent);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-    }
-    // No half-close: a proxy would take it for a client that gave up. Requests
-    // carry "Connection: close" instead.
-    out.raw = readAll(fd, seconds(10));
-    ::close(fd);
-    size_t headEnd = out.raw.find("\r\n\r\n");
+    out.raw = raw;
+    size_t headEnd = raw.find("\r\n\r\n");
     if (headEnd == std::string::npos) return out;
-    std::istringstream head(out.raw.substr(0, headEnd));
+    std::istringstream head(raw.substr(0, headEnd));
     std::string line;
     std::getline(head, line);
     if (line.size() > 12) out.status = std::atoi(line.c_str() + 9);
@@ -206,8 +252,43 @@ HttpResponse rawHttp(int port, const std::string& request) {
         while (!value.empty() && value.front() == ' ') value.erase(0, 1);
         out.headers[lower(line.substr(0, colon))] = value;
     }
-    out.body = out.raw.substr(headEnd + 4);
+    out.body = raw.substr(headEnd + 4);
     return out;
+}
+
+ResponseStream splitResponses(const std::string& stream) {
+    ResponseStream out;
+    size_t start = 0;
+    for (;;) {
+        size_t headEnd = stream.find("\r\n\r\n", start);
+        if (headEnd == std::string::npos) break;
+        HttpResponse head = parseResponse(stream.substr(start, headEnd + 4 - start));
+        const bool bodiless = (head.status >= 100 && head.status < 200) || head.status == 204 || head.status == 304;
+        auto length = head.headers.find("content-length");
+        if (!bodiless && length == head.headers.end()) break;  // its end is unknown
+        const size_t end = headEnd + 4 + (bodiless ? 0 : std::stoul(length->second));
+        if (end > stream.size()) break;
+        out.responses.push_back(parseResponse(stream.substr(start, end - start)));
+        start = end;
+    }
+    out.rest = stream.substr(start);
+    return out;
+}
+
+HttpResponse rawHttp(int port, const std::string& request) {
+    int fd = connectLoopback(port);
+    if (fd < 0) return {};
+    size_t sent = 0;
+    while (sent < request.size()) {
+        ssize_t n = ::write(fd, request.data() + sent, request.size() - sent);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+    }
+    // No half-close: a proxy would take it for a client that gave up. Requests
+    // carry "Connection: close" instead.
+    std::string raw = readAll(fd, seconds(10));
+    ::close(fd);
+    return parseResponse(raw);
 }
 
 boost::json::value runClient(const std::string& script, const std::vector<std::string>& args, seconds timeout) {

@@ -49,6 +49,12 @@ public:
     pid_t pid() const { return _pid; }
     // How many descriptors the process has open.
     size_t openDescriptors() const;
+    // How many TCP connections it holds open: accepted and not yet closed by it. It
+    // reads the system's whole socket table: slow on a busy host.
+    size_t openConnections() const;
+    // Its descriptors once it has answered a request and holds no connection (the
+    // start-up's test connection included), waiting up to 10 s for that.
+    size_t descriptorsAtRest() const;
     std::vector<std::string> logLines() const;
     // Polls the log until a line satisfies `match` (true) or the time runs out.
     bool waitForLog(const std::function<bool(const std::string&)>& match,
@@ -64,6 +70,9 @@ private:
     std::filesystem::path _logPath;
 };
 
+// Polls `done` until it holds (true) or the time runs out.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
 struct HttpResponse {
     int status = 0;
     std::map<std::string, std::string> headers;  // names in lower case
@@ -71,8 +80,22 @@ struct HttpResponse {
     std::string raw;
 };
 
-// A TCP connection to 127.0.0.1:port (blocking, close-on-exec), or -1.
-int connectLoopback(int port);
+// One response as read: its status line, headers and whatever follows them as body.
+HttpResponse parseResponse(const std::string& raw);
+
+// A stream of responses to GET requests on one connection, cut where each one's
+// Content-Length says it ends (none for 1xx, 204 and 304); `rest` holds what follows
+// the last whole one.
+struct ResponseStream {
+    std::vector<HttpResponse> responses;
+    std::string rest;
+};
+ResponseStream splitResponses(const std::string& stream);
+
+// A TCP connection to 127.0.0.1:port (blocking, close-on-exec), or -1. A receive
+// buffer size, when given, is set before connecting, which keeps the kernel from
+// growing it.
+int connectLoopback(int port, int receiveBuffer = 0);
 
 // Sends `request` as is to 127.0.0.1:port and reads until the server closes.
 HttpResponse rawHttp(int port, const std::string& request);
