@@ -1,3 +1,7 @@
+// platform/app: the application and its one window, the main loop, the program's
+// process services (System), the preloader, keyboard and gamepads (a scripted pad
+// among them). It drives platform/display, platform/sound and platform/tween.
+//
 // The application object: its metadata, its one window, the preloader, and the
 // native main loop that runs everything else.
 //

@@ -1,3 +1,7 @@
+// platform/assets: the asset libraries and their manifests (Assets, AssetLibrary) and
+// the PNG reader (Png). It gives platform/display's pictures and platform/sound's
+// sounds, and registers itself with platform/app's preloader.
+//
 // The asset libraries of the game by name, and lookups by asset path. A path is
 // looked up in the library "default"; "name:path" looks it up in the library "name".
 // Missing assets give none (and a diagnostic line); see AssetLibrary.h.

@@ -1,3 +1,8 @@
+// platform/display: the display list (DisplayObject, DisplayObjectContainer, Stage,
+// Sprite, Shape, Bitmap), the pictures and drawings it shows (BitmapData, Graphics,
+// Blend) and the compositor that draws it into a frame (Renderer, KeptFrame, Enlarge).
+// It needs only the top of platform/ (events, geometry).
+//
 // The base of everything on the display list: position, scale, rotation, alpha,
 // visibility and mask, the parent it hangs from and the stage it is on. Display
 // objects are shared (std::shared_ptr, make them with std::make_shared); a parent

@@ -1,3 +1,8 @@
+// platform/sound: decoded sounds (Sound, SoundData), the channels that play them
+// (SoundChannel, SoundTransform), the mixer's voices (Mixer) and this mixer, which
+// ties them to the audio device and the game thread. It needs only the top of
+// platform/ (events, the log, the native table).
+//
 // The game's one mixer and what ties it to the audio device and to the game thread.
 //
 // Each frame the main loop calls update(now): completions that the mixer queued are

@@ -1,3 +1,6 @@
+// platform/tween: the tweens of display objects and sound channels (SoundTween). It
+// needs platform/display and platform/sound; the application advances it.
+//
 // The tween kit: moves numeric values of an object from where they are to given
 // ends over a number of seconds, after an optional delay, with an easing curve
 // (exponential ease-out unless told otherwise), then calls its completion once.
