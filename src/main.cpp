@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -15,6 +14,7 @@
 #include "src/net_figures.h"
 #include "src/random.h"
 #include "src/server.h"
+#include "src/thread_counts.h"
 
 #ifdef WENDLE_STATS
 #include <csignal>
@@ -34,7 +34,7 @@ void startStatsThread(wendle::Lobby& lobby) {
         for (;;) {
             int sig = 0;
             if (sigwait(&set, &sig) != 0) return;
-            auto s = lobby.scheduler().stats();
+            auto s = lobby.scheduler().stats(true);
             auto j = lobby.stats(true);
             auto n = wendle::netFigures().read(true);
             size_t rooms = lobby.roomsSnapshot().size();
@@ -51,7 +51,6 @@ void startStatsThread(wendle::Lobby& lobby) {
                          j.joinHold.percentileMs(50), j.joinHold.percentileMs(99), j.joinHold.maxMs(),
                          n.handOverDelay.percentileMs(99), n.handOverDelay.maxMs(), n.requestToJoined.percentileMs(99),
                          n.requestToJoined.maxMs());
-            lobby.scheduler().resetStats();
         }
     }).detach();
 }
@@ -76,20 +75,19 @@ int main() {
     options.port = port;
     // A missing folder is not fatal: every static path is then not found.
     options.staticRootFd = ::open("./static", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // Half the cores carry the sockets and a quarter tick the rooms (at least one
-    // each): a room's tick is cheap next to the system calls of its messages.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    options.ioThreads = std::max(1u, cores / 2);
+    // Sized by the CPUs this process may run on, not by the machine's cores.
+    const wendle::ThreadCounts threads = wendle::threadCountsFor(wendle::usableCpus());
+    options.ioThreads = threads.network;
     // Real-time threads only when the operator asks for them (WENDLE_REALTIME=1): on
     // a busy machine an ordinary thread can wait milliseconds for a core before it
     // ticks or writes a pass's messages, but real-time ones hold their cores against
     // every other job of the host. With the setting the tick threads take it, and
-    // from four cores on the network threads too; together they are then at most
-    // three quarters of the cores, so the rest of the machine keeps a quarter even
+    // from four CPUs on the network threads too; together they are then at most
+    // three quarters of the CPUs, so the rest of the machine keeps a quarter even
     // when the server is overloaded.
     const char* realTimeSetting = std::getenv("WENDLE_REALTIME");
     const bool realTime = realTimeSetting && std::string_view(realTimeSetting) == "1";
-    options.realTimeNetwork = realTime && cores >= 4;
+    options.realTimeNetwork = realTime && threads.realTimeNetwork;
     if (realTime)
         wendle::logLine(std::string("Real-time scheduling on (WENDLE_REALTIME=1): the tick threads") +
                         (options.realTimeNetwork ? " and the network threads" : "") +
@@ -100,7 +98,7 @@ int main() {
     options.idleLimit = 3 * options.headerLimit;
     options.writeLimit = 2 * options.headerLimit;
 #endif
-    wendle::Lobby lobby(std::clamp(cores / 4, 1u, 4u), realTime);
+    wendle::Lobby lobby(threads.ticks, realTime);
 #ifdef WENDLE_STATS
     startStatsThread(lobby);
 #endif

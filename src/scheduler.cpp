@@ -10,7 +10,6 @@
 #include <utility>
 
 #include <pthread.h>
-#include <sched.h>
 
 #include "src/log.h"
 #include "src/room.h"
@@ -31,12 +30,6 @@ thread_local bool tSchedulerThread = false;
 constexpr auto MIN_REST = std::chrono::microseconds(100);
 
 }  // namespace
-
-void preferRealTime() {
-    sched_param param{};
-    param.sched_priority = 1;
-    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-}
 
 bool onSchedulerThread() { return tSchedulerThread; }
 
@@ -309,25 +302,17 @@ void RoomScheduler::recordFigures(Shard& shard, Pass& pass) {
     pass.samples.clear();
 }
 
-SchedulerStats RoomScheduler::stats() const {
+SchedulerStats RoomScheduler::stats(bool reset) {
     SchedulerStats out;
-    for (const auto& shard : _shards) {
+    for (auto& shard : _shards) {
         std::lock_guard lock(shard->lock);
         out.ticks += shard->stats.ticks;
         out.passes += shard->stats.passes;
         out.lateness.merge(shard->stats.lateness);
         out.tickHold.merge(shard->stats.tickHold);
+        if (reset) shard->stats = SchedulerStats();
     }
     return out;
-}
-
-void RoomScheduler::resetStats() {
-    for (auto& shard : _shards) {
-        std::lock_guard lock(shard->lock);
-        shard->stats.ticks = shard->stats.passes = 0;
-        shard->stats.lateness.reset();
-        shard->stats.tickHold.reset();
-    }
 }
 
 }  // namespace wendle

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "src/histogram.h"
+#include "src/real_time.h"  // the tick threads' priority, which the network threads take too
 
 namespace wendle {
 
@@ -27,16 +28,6 @@ int64_t wallClockMs();
 
 // True on a thread of a RoomScheduler, that is inside a room tick or a pass hook.
 bool onSchedulerThread();
-
-// Puts the calling thread at the lowest real-time priority (SCHED_FIFO 1) where the
-// system allows it; elsewhere it simply keeps the normal policy. Ticks are due every
-// millisecond and a pass's messages are written at once, and on a busy machine an
-// ordinary thread can wait several milliseconds for a core after it wakes. Only when
-// the operator asks for it (WENDLE_REALTIME=1): real-time threads take their cores
-// from every ordinary job of the host. The tick threads then ask for it, and so do
-// the network threads where the cores allow it (ServerOptions::realTimeNetwork);
-// both sleep whenever they have nothing to do.
-void preferRealTime();
 
 // The benchmark's figures of the room ticks.
 struct SchedulerStats {
@@ -101,8 +92,9 @@ public:
     // one go per pass rather than one wake-up of a network thread per message.
     void setAfterPass(std::function<void()> hook);
 
-    SchedulerStats stats() const;
-    void resetStats();
+    // The figures of every thread; with reset, each thread's start again empty in
+    // the same step, so that no tick goes uncounted between a read and a reset.
+    SchedulerStats stats(bool reset);
 
 private:
     struct Shard;

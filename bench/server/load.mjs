@@ -34,6 +34,12 @@ const rssKiB = () => {
   const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
   return Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
 };
+// The server's network threads (its main thread runs the first loop) and tick threads.
+const serverThreads = () => {
+  const tasks = fs.readdirSync(`/proc/${pid}/task`);
+  const named = (name) => tasks.filter((t) => fs.readFileSync(`/proc/${pid}/task/${t}/comm`, 'utf8').trim() === name);
+  return { network: 1 + named('wendle-net').length, tick: named('wendle-tick').length };
+};
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const statsLine = async (logFile) => {
   const before = fs.readFileSync(logFile, 'utf8').length;
@@ -122,6 +128,7 @@ const figures = {
   // the server and the clients were pinned to.
   scheduling: process.env.SCHEDULING ?? 'ordinary',
   pinning: process.env.PINNING ?? 'none',
+  serverThreads: serverThreads(),
   loadAverage: `${loadBefore.toFixed(2)}..${loadAfter.toFixed(2)}`,
   connectionsHeld: connectedHeld,
   roomsAtEnd: Number(stats.rooms),

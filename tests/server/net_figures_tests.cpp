@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -18,26 +19,38 @@ TEST(NetFigures, ReadsSumEveryThreadsFiguresAndResetLosesNone) {
     constexpr int THREADS = 4;
     constexpr int EACH = 20000;
     NetFigures figures;
-    std::atomic<bool> go{false};
+    // The adders and the reader start together; the adders wait half-way until a
+    // read has come after all of them got there, so that reads fall amid the figures.
+    std::latch start(THREADS + 1);
+    std::latch halfway(THREADS);
+    std::atomic<bool> readHalfway{false};
+    std::atomic<int> done{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t)
         threads.emplace_back([&, t] {
-            while (!go) std::this_thread::yield();
+            start.arrive_and_wait();
             for (int i = 0; i < EACH; ++i) {
+                if (i == EACH / 2) {
+                    halfway.count_down();
+                    while (!readHalfway) std::this_thread::yield();
+                }
                 figures.addHandOverDelay(microseconds(10 + t));
                 if (i % 2 == 0) figures.addRequestToJoined(microseconds(1000 * (t + 1)));
             }
+            ++done;
         });
     // Reads with reset while the threads add: together with the last read they
     // must hold every figure exactly once.
-    go = true;
+    start.arrive_and_wait();
     uint64_t handOvers = 0, joins = 0;
     double maxJoinMs = 0;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 50 || done < THREADS; ++i) {
+        const bool allHalfway = halfway.try_wait();
         NetStats s = figures.read(true);
         handOvers += s.handOverDelay.count();
         joins += s.requestToJoined.count();
         maxJoinMs = std::max(maxJoinMs, s.requestToJoined.maxMs());
+        if (allHalfway) readHalfway = true;
     }
     for (auto& t : threads) t.join();
     NetStats last = figures.read(true);

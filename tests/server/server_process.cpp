@@ -4,8 +4,11 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -99,6 +102,19 @@ ServerProcess::ServerProcess(const fs::path& workDir, const char* portValue, boo
         if (launch.maxOpenFiles > 0) {
             rlimit limit{static_cast<rlim_t>(launch.maxOpenFiles), static_cast<rlim_t>(launch.maxOpenFiles)};
             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+        }
+        if (!launch.cpus.empty()) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (int cpu : launch.cpus) CPU_SET(cpu, &set);
+            if (::sched_setaffinity(0, sizeof set, &set) != 0) _exit(126);
+        }
+        if (launch.realTimeRefused) {
+            rlimit none{0, 0};
+            if (::setrlimit(RLIMIT_RTPRIO, &none) != 0) _exit(126);
+            // Root keeps the right through CAP_SYS_NICE, which exec gives back from
+            // the bounding set unless it is dropped there.
+            (void)::prctl(PR_CAPBSET_DROP, CAP_SYS_NICE, 0, 0, 0);
         }
         if (::chdir(workDir.c_str()) != 0) _exit(127);
         int log = ::open(_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -30,10 +30,15 @@ private:
     std::filesystem::path _path;
 };
 
-// How to start the server: another build of it, a descriptor limit.
+// How to start the server: another build of it, a descriptor limit, a CPU set,
+// no right to real-time scheduling.
 struct Launch {
     std::string program;  // empty: wendle-server
     int maxOpenFiles = 0; // RLIMIT_NOFILE of the process; 0: inherited
+    std::vector<int> cpus{};  // the CPUs it may run on (as taskset sets them); empty: inherited
+    // RLIMIT_RTPRIO 0 and, where this process may drop it, no CAP_SYS_NICE: a
+    // request for real-time priority is refused even to root.
+    bool realTimeRefused = false;
 };
 
 class ServerProcess {

@@ -1,5 +1,7 @@
-// How the server's threads are scheduled: ordinary threads unless the operator asks
-// for real-time ones with WENDLE_REALTIME=1, which the log then says at start-up.
+// How the server's threads are made: as many as the CPUs it is given call for,
+// and ordinary ones unless the operator asks for real-time ones with
+// WENDLE_REALTIME=1, which the log then says at start-up, as it says which
+// threads the system refused it to.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -7,15 +9,18 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <map>
+#include <iostream>
 #include <optional>
+#include <set>
 #include <thread>
 
+#include "src/thread_counts.h"
 #include "tests/server/server_process.h"
 
 namespace wendle::testing {
 namespace {
 namespace fs = std::filesystem;
+using namespace std::chrono;
 
 // Sets an environment variable for the server processes started while it lives.
 class ScopedEnv {
@@ -39,23 +44,75 @@ private:
     std::optional<std::string> _old;
 };
 
-// The scheduling policy of each of the process's threads, by thread name
-// ("wendle-tick", "wendle-net", the main thread's name).
-std::multimap<std::string, int> threadPolicies(pid_t pid) {
-    std::multimap<std::string, int> out;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-        std::string name;
-        std::getline(std::ifstream(task.path() / "comm"), name);
-        int policy = ::sched_getscheduler(static_cast<pid_t>(std::stoi(task.path().filename().string())));
-        if (policy >= 0) out.emplace(name, policy);
+enum class Role { NETWORK, TICK, OTHER };
+
+struct ServerThread {
+    pid_t tid;
+    std::string name;
+    Role role;   // the main thread runs the first network loop
+    int policy;  // SCHED_OTHER, SCHED_FIFO...
+    char state;  // as in /proc: R running, S sleeping...
+};
+
+std::vector<ServerThread> serverThreads(pid_t pid) {
+    std::vector<ServerThread> out;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        ServerThread t{};
+        t.tid = static_cast<pid_t>(std::stoi(task.path().filename().string()));
+        std::getline(std::ifstream(task.path() / "comm"), t.name);
+        std::string stat;
+        std::getline(std::ifstream(task.path() / "stat"), stat);
+        size_t nameEnd = stat.rfind(')');
+        t.policy = ::sched_getscheduler(t.tid);
+        if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size() || t.policy < 0) continue;  // just ended
+        t.state = stat[nameEnd + 2];
+        t.role = t.tid == pid || t.name == "wendle-net" ? Role::NETWORK
+                 : t.name == "wendle-tick"             ? Role::TICK
+                                                       : Role::OTHER;
+        out.push_back(t);
     }
     return out;
 }
 
-size_t countWith(const std::multimap<std::string, int>& policies, const std::string& name, int policy) {
+size_t countOf(const std::vector<ServerThread>& threads, Role role) {
     size_t n = 0;
-    for (auto [it, end] = policies.equal_range(name); it != end; ++it) n += it->second == policy;
+    for (const auto& t : threads) n += t.role == role;
     return n;
+}
+
+// The server's threads once each has started: the main thread's loop has
+// answered a request, and every other network or tick thread that `want` calls
+// for is there and has been seen waiting for work (sleeping), which it does only
+// past its start-up, its request for real-time priority included. Empty when
+// they did not all come in time.
+std::vector<ServerThread> startedThreads(const ServerProcess& server, const ThreadCounts& want) {
+    if (rawHttp(server.port(), "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n").status == 0) return {};
+    std::set<pid_t> seenWaiting;
+    for (auto deadline = steady_clock::now() + seconds(30); steady_clock::now() < deadline;
+         std::this_thread::sleep_for(milliseconds(10))) {
+        auto threads = serverThreads(server.pid());
+        bool allWaited = true;
+        for (const auto& t : threads) {
+            if (t.role == Role::OTHER || t.tid == server.pid()) continue;
+            if (t.state == 'S') seenWaiting.insert(t.tid);
+            allWaited = allWaited && seenWaiting.count(t.tid);
+        }
+        if (allWaited && countOf(threads, Role::NETWORK) >= want.network && countOf(threads, Role::TICK) >= want.ticks)
+            return threads;
+    }
+    return {};
+}
+
+// The first `n` CPUs this process may run on; fewer when it has fewer.
+std::vector<int> firstCpus(size_t n) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> out;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return out;
+    for (int cpu = 0; cpu < CPU_SETSIZE && out.size() < n; ++cpu)
+        if (CPU_ISSET(cpu, &set)) out.push_back(cpu);
+    return out;
 }
 
 // Whether this process may take SCHED_FIFO at all (root, CAP_SYS_NICE or RLIMIT_RTPRIO).
@@ -69,15 +126,53 @@ bool realTimeAllowed() {
     return allowed;
 }
 
-bool mentionsRealTime(const ServerProcess& server) {
-    for (const auto& line : server.logLines())
-        if (line.find("Real-time scheduling on") != std::string::npos) return true;
-    return false;
+size_t linesWith(const ServerProcess& server, const std::string& text) {
+    size_t n = 0;
+    for (const auto& line : server.logLines()) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+Launch onCpus(std::vector<int> cpus, bool realTimeRefused = false) {
+    Launch launch;
+    launch.cpus = std::move(cpus);
+    launch.realTimeRefused = realTimeRefused;
+    return launch;
+}
+
+const char* roleName(Role role) { return role == Role::NETWORK ? "network" : role == Role::TICK ? "tick" : "other"; }
+
+TEST(StartUp, ThreadsFollowTheCpusTheServerIsGiven) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "static");
+    const size_t available = firstCpus(CPU_SETSIZE).size();
+    for (size_t cpus : {1, 2, 3, 4, 6, 8, 16}) {
+        if (cpus > available) {
+            std::cout << "[ NOTE     ] " << cpus << " CPUs not checked: this test may run on " << available << "\n";
+            continue;
+        }
+        SCOPED_TRACE(std::to_string(cpus) + " CPUs");
+        const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus));
+        ServerProcess server(dir.path(), std::to_string(freePort()).c_str(), true, onCpus(firstCpus(cpus)));
+        auto threads = startedThreads(server, want);
+        ASSERT_FALSE(threads.empty()) << "the server's threads did not all start";
+        EXPECT_EQ(countOf(threads, Role::NETWORK), want.network);
+        EXPECT_EQ(countOf(threads, Role::TICK), want.ticks);
+    }
 }
 
 TEST(StartUp, OrdinaryThreadsUnlessRealTimeIsAsked) {
     TempDir dir;
     fs::create_directories(dir.path() / "static");
+    // Four CPUs where there are, so that the network threads ask for real time too.
+    const std::vector<int> cpus = firstCpus(4);
+    const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus.size()));
+    const bool allowed = realTimeAllowed();
+    if (!allowed)
+        std::cout << "[ NOTE     ] real-time priority is not permitted here: that WENDLE_REALTIME=1 takes effect is "
+                     "not checked, only that the threads stay ordinary and the refusal is logged\n";
+    if (!want.realTimeNetwork)
+        std::cout << "[ NOTE     ] " << cpus.size()
+                  << " CPUs: the network threads stay ordinary, real-time priority is checked on the tick threads only\n";
     struct Case {
         const char* setting;  // WENDLE_REALTIME, null: unset
         bool realTime;
@@ -85,35 +180,50 @@ TEST(StartUp, OrdinaryThreadsUnlessRealTimeIsAsked) {
     for (Case c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"yes", false}, Case{"1", true}}) {
         SCOPED_TRACE(c.setting ? std::string("WENDLE_REALTIME=") + c.setting : "WENDLE_REALTIME unset");
         ScopedEnv env("WENDLE_REALTIME", c.setting);
-        ServerProcess server(dir.path(), std::to_string(freePort()).c_str());
-        // The network threads take their priority as they start, the first one
-        // before it accepts: give the others a moment.
-        std::multimap<std::string, int> policies;
-        const bool fifoExpected = c.realTime && realTimeAllowed();
-        for (int i = 0; i < 200; ++i) {
-            policies = threadPolicies(server.pid());
-            size_t ticks = policies.count("wendle-tick");
-            size_t nets = policies.count("wendle-net");
-            if (ticks > 0 && (!fifoExpected || countWith(policies, "wendle-tick", SCHED_FIFO) == ticks) &&
-                (!fifoExpected || std::thread::hardware_concurrency() < 4 ||
-                 countWith(policies, "wendle-net", SCHED_FIFO) == nets))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ServerProcess server(dir.path(), std::to_string(freePort()).c_str(), true, onCpus(cpus));
+        auto threads = startedThreads(server, want);
+        ASSERT_FALSE(threads.empty()) << "the server's threads did not all start";
+        for (const auto& t : threads) {
+            const bool asks = c.realTime && (t.role == Role::TICK || (t.role == Role::NETWORK && want.realTimeNetwork));
+            EXPECT_EQ(t.policy == SCHED_FIFO, asks && allowed)
+                << roleName(t.role) << " thread " << t.name << " (" << t.tid << "), policy " << t.policy;
         }
-        ASSERT_GT(policies.count("wendle-tick"), 0u);
-        size_t fifo = 0;
-        for (const auto& [name, policy] : policies) fifo += policy == SCHED_FIFO;
-        if (!c.realTime) {
-            EXPECT_EQ(fifo, 0u) << "a thread took real-time priority unasked";
+        EXPECT_EQ(linesWith(server, "Real-time scheduling on") > 0, c.realTime);
+        if (c.realTime && !allowed) {
+            EXPECT_TRUE(server.waitForLogPrefix("Real-time scheduling refused for "));
+        } else {
+            EXPECT_EQ(linesWith(server, "Real-time scheduling refused"), 0u);
         }
-        if (fifoExpected) {
-            EXPECT_EQ(countWith(policies, "wendle-tick", SCHED_FIFO), policies.count("wendle-tick"));
-            if (std::thread::hardware_concurrency() >= 4) {
-                EXPECT_EQ(countWith(policies, "wendle-net", SCHED_FIFO), policies.count("wendle-net"));
-            }
-        }
-        EXPECT_EQ(mentionsRealTime(server), c.realTime);
     }
+}
+
+TEST(StartUp, ARefusedRealTimeRequestIsLoggedOnceForEachKindOfThread) {
+    TempDir dir;
+    fs::create_directories(dir.path() / "static");
+    // Eight CPUs where there are: several threads of each kind ask.
+    const std::vector<int> cpus = firstCpus(8);
+    const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus.size()));
+    ScopedEnv env("WENDLE_REALTIME", "1");
+    ServerProcess server(dir.path(), std::to_string(freePort()).c_str(), true,
+                         onCpus(cpus, true));
+    auto threads = startedThreads(server, want);
+    ASSERT_FALSE(threads.empty()) << "the server's threads did not all start";
+    std::set<std::string> asking;
+    for (const auto& t : threads) {
+        if (t.policy == SCHED_FIFO) {
+            std::cout << "[ NOTE     ] the right to real-time priority could not be taken from the server: not checked\n";
+            return;
+        }
+        if (t.role == Role::TICK || (t.role == Role::NETWORK && want.realTimeNetwork)) asking.insert(t.name);
+    }
+    ASSERT_FALSE(asking.empty());
+    // A thread may have been seen waiting for another's lock before writing its line.
+    for (const auto& name : asking)
+        EXPECT_TRUE(server.waitForLogPrefix("Real-time scheduling refused for " + name + " threads: ")) << name;
+    for (const auto& name : asking)
+        EXPECT_EQ(linesWith(server, "Real-time scheduling refused for " + name + " threads: Operation not permitted"), 1u)
+            << name;
+    EXPECT_EQ(linesWith(server, "Real-time scheduling refused"), asking.size()) << "one line for each thread name";
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// How many threads the server runs, sized by the CPUs the process may run on (its
+// affinity mask, which taskset and a container's CPU set narrow), not by every
+// core of the machine: threads sized for cores the process cannot use only wait
+// for a turn on the ones it can.
+#pragma once
+
+namespace wendle {
+
+struct ThreadCounts {
+    unsigned network = 1;  // event loops, the main thread's among them
+    unsigned ticks = 1;    // the rooms' scheduler threads
+    // With real-time scheduling asked for, the network threads ask too (not only
+    // the tick threads): then at most three quarters of the CPUs are real-time.
+    bool realTimeNetwork = false;
+};
+
+// Half the CPUs carry the sockets and a quarter, one to four, tick the rooms (at
+// least one each): a room's tick is cheap next to the system calls of its messages.
+// The network threads take real-time priority too from four CPUs on.
+ThreadCounts threadCountsFor(unsigned cpus);
+
+// How many CPUs the calling thread may run on (at start-up: the process's), at
+// least 1; the machine's count where the system cannot tell.
+unsigned usableCpus();
+
+}  // namespace wendle

@@ -1,0 +1,58 @@
+// How many threads the server runs: from the CPUs it may run on, which taskset or
+// a container's CPU set narrows, not from every core of the machine.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <thread>
+#include <vector>
+
+#include "src/thread_counts.h"
+
+namespace wendle {
+namespace {
+
+TEST(ThreadCounts, HalfTheCpusCarryTheSocketsAQuarterOneToFourTickTheRooms) {
+    struct Case {
+        unsigned cpus;
+        unsigned network, ticks;
+        bool realTimeNetwork;
+    };
+    const Case cases[] = {
+        {0, 1, 1, false},  // the system could not tell: as one
+        {1, 1, 1, false},   {2, 1, 1, false},  {3, 1, 1, false},  {4, 2, 1, true},    {7, 3, 1, true},
+        {8, 4, 2, true},    {15, 7, 3, true},  {16, 8, 4, true},  {64, 32, 4, true},
+    };
+    for (const Case& c : cases) {
+        ThreadCounts got = threadCountsFor(c.cpus);
+        EXPECT_EQ(got.network, c.network) << c.cpus << " CPUs";
+        EXPECT_EQ(got.ticks, c.ticks) << c.cpus << " CPUs";
+        EXPECT_EQ(got.realTimeNetwork, c.realTimeNetwork) << c.cpus << " CPUs";
+    }
+}
+
+TEST(ThreadCounts, UsableCpusAreThoseOfTheAffinityMask) {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &mine)) allowed.push_back(cpu);
+    EXPECT_EQ(usableCpus(), allowed.size());
+    // Narrowed to one and to two of them, in a thread of its own (the mask is each
+    // thread's; a new process starts with its parent's).
+    for (size_t n : {size_t{1}, size_t{2}}) {
+        if (n > allowed.size()) continue;
+        unsigned got = 0;
+        std::thread([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &set);
+            if (::sched_setaffinity(0, sizeof set, &set) == 0) got = usableCpus();
+        }).join();
+        EXPECT_EQ(got, n);
+    }
+}
+
+}  // namespace
+}  // namespace wendle
