@@ -75,9 +75,6 @@ int main() {
     options.port = port;
     // A missing folder is not fatal: every static path is then not found.
     options.staticRootFd = ::open("./static", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // Sized by the CPUs this process may run on, not by the machine's cores.
-    const wendle::ThreadCounts threads = wendle::threadCountsFor(wendle::usableCpus());
-    options.ioThreads = threads.network;
     // Real-time threads only when the operator asks for them (WENDLE_REALTIME=1): on
     // a busy machine an ordinary thread can wait milliseconds for a core before it
     // ticks or writes a pass's messages, but real-time ones hold their cores against
@@ -87,6 +84,9 @@ int main() {
     // when the server is overloaded.
     const char* realTimeSetting = std::getenv("WENDLE_REALTIME");
     const bool realTime = realTimeSetting && std::string_view(realTimeSetting) == "1";
+    // Sized by the CPUs this process may run on, not by the machine's cores.
+    const wendle::ThreadCounts threads = wendle::threadCountsFor(wendle::usableCpus(), realTime);
+    options.ioThreads = threads.network;
     options.realTimeNetwork = realTime && threads.realTimeNetwork;
     if (realTime)
         wendle::logLine(std::string("Real-time scheduling on (WENDLE_REALTIME=1): the tick threads") +

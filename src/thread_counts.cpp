@@ -9,12 +9,16 @@
 
 namespace wendle {
 
-ThreadCounts threadCountsFor(unsigned cpus) {
+ThreadCounts threadCountsFor(unsigned cpus, bool realTime) {
     cpus = std::max(1u, cpus);
     ThreadCounts out;
-    out.network = std::max(1u, cpus / 2);
     out.ticks = std::clamp(cpus / 4, 1u, 4u);
-    out.realTimeNetwork = cpus >= 4;
+    if (realTime) {
+        out.network = std::max(1u, cpus / 2);
+        out.realTimeNetwork = cpus >= 4;
+    } else {
+        out.network = cpus > out.ticks ? cpus - out.ticks : 1u;
+    }
     return out;
 }
 

@@ -10,14 +10,17 @@ struct ThreadCounts {
     unsigned network = 1;  // event loops, the main thread's among them
     unsigned ticks = 1;    // the rooms' scheduler threads
     // With real-time scheduling asked for, the network threads ask too (not only
-    // the tick threads): then at most three quarters of the CPUs are real-time.
+    // the tick threads).
     bool realTimeNetwork = false;
 };
 
-// Half the CPUs carry the sockets and a quarter, one to four, tick the rooms (at
-// least one each): a room's tick is cheap next to the system calls of its messages.
-// The network threads take real-time priority too from four CPUs on.
-ThreadCounts threadCountsFor(unsigned cpus);
+// A quarter of the CPUs, one to four, tick the rooms: a room's tick is cheap next to
+// the system calls of its messages. With ordinary threads the other CPUs carry the
+// sockets, one network thread each, so that every CPU runs one server thread and a
+// woken thread never waits for another's time slice. With real time asked, half the
+// CPUs carry the sockets, and from four CPUs on their threads take real-time priority
+// too: the real-time threads then hold at most three quarters of the CPUs.
+ThreadCounts threadCountsFor(unsigned cpus, bool realTime);
 
 // How many CPUs the calling thread may run on (at start-up: the process's), at
 // least 1; the machine's count where the system cannot tell.

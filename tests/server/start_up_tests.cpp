@@ -142,6 +142,7 @@ Launch onCpus(std::vector<int> cpus, bool realTimeRefused = false) {
 const char* roleName(Role role) { return role == Role::NETWORK ? "network" : role == Role::TICK ? "tick" : "other"; }
 
 TEST(StartUp, ThreadsFollowTheCpusTheServerIsGiven) {
+    ScopedEnv ordinary("WENDLE_REALTIME", nullptr);
     TempDir dir;
     fs::create_directories(dir.path() / "static");
     const size_t available = firstCpus(CPU_SETSIZE).size();
@@ -151,7 +152,7 @@ TEST(StartUp, ThreadsFollowTheCpusTheServerIsGiven) {
             continue;
         }
         SCOPED_TRACE(std::to_string(cpus) + " CPUs");
-        const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus));
+        const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus), false);
         ServerProcess server(dir.path(), std::to_string(freePort()).c_str(), true, onCpus(firstCpus(cpus)));
         auto threads = startedThreads(server, want);
         ASSERT_FALSE(threads.empty()) << "the server's threads did not all start";
@@ -165,12 +166,11 @@ TEST(StartUp, OrdinaryThreadsUnlessRealTimeIsAsked) {
     fs::create_directories(dir.path() / "static");
     // Four CPUs where there are, so that the network threads ask for real time too.
     const std::vector<int> cpus = firstCpus(4);
-    const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus.size()));
     const bool allowed = realTimeAllowed();
     if (!allowed)
         std::cout << "[ NOTE     ] real-time priority is not permitted here: that WENDLE_REALTIME=1 takes effect is "
                      "not checked, only that the threads stay ordinary and the refusal is logged\n";
-    if (!want.realTimeNetwork)
+    if (!threadCountsFor(static_cast<unsigned>(cpus.size()), true).realTimeNetwork)
         std::cout << "[ NOTE     ] " << cpus.size()
                   << " CPUs: the network threads stay ordinary, real-time priority is checked on the tick threads only\n";
     struct Case {
@@ -180,6 +180,7 @@ TEST(StartUp, OrdinaryThreadsUnlessRealTimeIsAsked) {
     for (Case c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"yes", false}, Case{"1", true}}) {
         SCOPED_TRACE(c.setting ? std::string("WENDLE_REALTIME=") + c.setting : "WENDLE_REALTIME unset");
         ScopedEnv env("WENDLE_REALTIME", c.setting);
+        const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus.size()), c.realTime);
         ServerProcess server(dir.path(), std::to_string(freePort()).c_str(), true, onCpus(cpus));
         auto threads = startedThreads(server, want);
         ASSERT_FALSE(threads.empty()) << "the server's threads did not all start";
@@ -202,7 +203,7 @@ TEST(StartUp, ARefusedRealTimeRequestIsLoggedOnceForEachKindOfThread) {
     fs::create_directories(dir.path() / "static");
     // Eight CPUs where there are: several threads of each kind ask.
     const std::vector<int> cpus = firstCpus(8);
-    const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus.size()));
+    const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus.size()), true);
     ScopedEnv env("WENDLE_REALTIME", "1");
     ServerProcess server(dir.path(), std::to_string(freePort()).c_str(), true,
                          onCpus(cpus, true));

@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <thread>
+#include <string>
 #include <vector>
 
 #include "src/thread_counts.h"
@@ -12,22 +13,31 @@
 namespace wendle {
 namespace {
 
-TEST(ThreadCounts, HalfTheCpusCarryTheSocketsAQuarterOneToFourTickTheRooms) {
+TEST(ThreadCounts, AQuarterOfTheCpusTickTheRoomsTheRestOrHalfWithRealTimeCarryTheSockets) {
     struct Case {
         unsigned cpus;
+        bool realTime;
         unsigned network, ticks;
         bool realTimeNetwork;
     };
     const Case cases[] = {
-        {0, 1, 1, false},  // the system could not tell: as one
-        {1, 1, 1, false},   {2, 1, 1, false},  {3, 1, 1, false},  {4, 2, 1, true},    {7, 3, 1, true},
-        {8, 4, 2, true},    {15, 7, 3, true},  {16, 8, 4, true},  {64, 32, 4, true},
+        // Ordinary threads: one server thread a CPU.
+        {0, false, 1, 1, false},  // the system could not tell: as one
+        {1, false, 1, 1, false},  {2, false, 1, 1, false},  {3, false, 2, 1, false},  {4, false, 3, 1, false},
+        {7, false, 6, 1, false},  {8, false, 6, 2, false},  {15, false, 12, 3, false}, {16, false, 12, 4, false},
+        {64, false, 60, 4, false},
+        // Real time asked: at most three quarters of the CPUs real-time.
+        {0, true, 1, 1, false},
+        {1, true, 1, 1, false},   {2, true, 1, 1, false},   {3, true, 1, 1, false},   {4, true, 2, 1, true},
+        {7, true, 3, 1, true},    {8, true, 4, 2, true},    {15, true, 7, 3, true},   {16, true, 8, 4, true},
+        {64, true, 32, 4, true},
     };
     for (const Case& c : cases) {
-        ThreadCounts got = threadCountsFor(c.cpus);
-        EXPECT_EQ(got.network, c.network) << c.cpus << " CPUs";
-        EXPECT_EQ(got.ticks, c.ticks) << c.cpus << " CPUs";
-        EXPECT_EQ(got.realTimeNetwork, c.realTimeNetwork) << c.cpus << " CPUs";
+        ThreadCounts got = threadCountsFor(c.cpus, c.realTime);
+        const std::string where = std::to_string(c.cpus) + " CPUs" + (c.realTime ? ", real time" : "");
+        EXPECT_EQ(got.network, c.network) << where;
+        EXPECT_EQ(got.ticks, c.ticks) << where;
+        EXPECT_EQ(got.realTimeNetwork, c.realTimeNetwork) << where;
     }
 }
 
