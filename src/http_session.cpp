@@ -26,9 +26,9 @@
 #include "src/file_range_body.h"
 #include "src/http_util.h"
 #include "src/log.h"
+#include "src/player_session.h"
 #include "src/static_files.h"
 #include "src/write_watch.h"
-#include "src/ws_connection.h"
 
 namespace wendle {
 namespace {

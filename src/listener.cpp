@@ -9,13 +9,13 @@
 
 #include <pthread.h>
 
+#include "src/hand_over.h"
 #include "src/http_session.h"
 #include "src/lobby.h"
 #include "src/log.h"
 #include "src/net.h"
 #include "src/scheduler.h"
 #include "src/server.h"
-#include "src/ws_connection.h"
 
 namespace wendle {
 namespace {

@@ -30,11 +30,11 @@ void unlist(std::vector<std::shared_ptr<Room>>& list, Room& room, std::ptrdiff_t
 
 // Counts a join's hold of roomsLock however its block is left.
 struct JoinHold {
-    LobbyStats& stats;
+    LobbyFigures& figures;
     Clock::time_point since;
     ~JoinHold() {
-        ++stats.joins;
-        stats.joinHold.add(Clock::now() - since);
+        ++figures.joins;
+        figures.joinHold.add(Clock::now() - since);
     }
 };
 
@@ -61,7 +61,7 @@ std::shared_ptr<Room> Lobby::join(const std::shared_ptr<Player>& player, Clock::
     bool isNew = false;
     {
         std::lock_guard roomsLock(_roomsLock);
-        JoinHold held{_stats, Clock::now()};
+        JoinHold held{_figures, Clock::now()};
         applyLater();
         std::optional<Spot> spot = findOpenRoom(now);
         if (!spot) spot = openNewRoom();
@@ -86,7 +86,7 @@ std::optional<Lobby::Spot> Lobby::findOpenRoom(Clock::time_point now) {
         swapOpen(i, i + static_cast<size_t>(randomBelow(static_cast<int64_t>(_open.size() - i))));
         std::shared_ptr<Room> room = _open[i];
         std::unique_lock lock(room->Lock);
-        ++_stats.roomsExamined;
+        ++_figures.roomsExamined;
         bool candidate = !room->IsClosed && static_cast<int64_t>(room->Players.size()) < room->MaxPlayers &&
                          now - room->CreatedAt < MAX_ROOM_AGE;
         if (!candidate) {
@@ -154,10 +154,10 @@ void Lobby::markOver(const std::shared_ptr<Room>& room, Player& player) {
     _scheduler.wake(room);
 }
 
-LobbyStats Lobby::stats(bool reset) {
+LobbyFigures Lobby::readFigures(bool reset) {
     std::lock_guard lock(_roomsLock);
-    LobbyStats out = _stats;
-    if (reset) _stats = LobbyStats();
+    LobbyFigures out = _figures;
+    if (reset) _figures = LobbyFigures();
     return out;
 }
 

@@ -16,7 +16,7 @@
 namespace wendle {
 
 // The benchmark's figures of joining.
-struct LobbyStats {
+struct LobbyFigures {
     uint64_t joins = 0;
     uint64_t roomsExamined = 0;  // rooms whose lock a join took
     TimeHistogram joinHold;      // how long each join held roomsLock
@@ -42,7 +42,8 @@ public:
     // A copy of the list, for tests and figures.
     std::vector<std::shared_ptr<Room>> roomsSnapshot();
     RoomScheduler& scheduler() { return _scheduler; }
-    LobbyStats stats(bool reset);
+    // The figures; with reset, they start again empty in the same step.
+    LobbyFigures readFigures(bool reset);
 
 private:
     struct Spot;
@@ -75,7 +76,7 @@ private:
     };
     std::mutex _laterLock;
     Later _later;
-    LobbyStats _stats;  // guarded by roomsLock
+    LobbyFigures _figures;  // guarded by roomsLock
     RoomScheduler _scheduler;  // last: its threads stop before the lists go
 };
 

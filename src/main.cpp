@@ -25,8 +25,9 @@
 namespace {
 
 #ifdef WENDLE_STATS
-// The benchmark's build: SIGUSR1 prints the scheduler's figures and resets them.
-void startStatsThread(wendle::Lobby& lobby) {
+// The stats build (WENDLE_STATS), the benchmark's: SIGUSR1 prints the figures of
+// the ticks, the joins and the network threads in one "stats:" line and resets them.
+void startFiguresThread(wendle::Lobby& lobby) {
     std::thread([&lobby] {
         sigset_t set;
         sigemptyset(&set);
@@ -34,9 +35,9 @@ void startStatsThread(wendle::Lobby& lobby) {
         for (;;) {
             int sig = 0;
             if (sigwait(&set, &sig) != 0) return;
-            auto s = lobby.scheduler().stats(true);
-            auto j = lobby.stats(true);
-            auto n = wendle::netFigures().read(true);
+            auto s = lobby.scheduler().readFigures(true);
+            auto j = lobby.readFigures(true);
+            auto n = wendle::netFigures().readFigures(true);
             size_t rooms = lobby.roomsSnapshot().size();
             std::fprintf(stderr,
                          "stats: rooms=%zu ticks=%llu passes=%llu lateness_p50_ms=%.2f lateness_p99_ms=%.2f"
@@ -100,7 +101,7 @@ int main() {
 #endif
     wendle::Lobby lobby(threads.ticks, realTime);
 #ifdef WENDLE_STATS
-    startStatsThread(lobby);
+    startFiguresThread(lobby);
 #endif
     int status = wendle::runServer(options, lobby);
     std::_Exit(status);  // no orderly shutdown: rooms and connections simply end

@@ -9,6 +9,7 @@
 
 #include <boost/json/basic_parser_impl.hpp>
 
+#include "src/ascii.h"
 #include "src/room.h"
 
 namespace wendle {
@@ -114,17 +115,6 @@ using boost::system::error_code;
 
 // The handler's own errors, carried out of the parser as one generic code.
 enum class Fault { NONE, NOT_OBJECT, NOT_INTEGER };
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 struct Handler {
     static constexpr std::size_t max_array_size = static_cast<std::size_t>(-1);

@@ -31,7 +31,7 @@ using Contexts = std::vector<std::unique_ptr<net::io_context>>;
 struct Shared {
     Lobby& lobby;
     int staticRootFd;
-    std::chrono::milliseconds headerLimit;  // for a whole request header
+    std::chrono::milliseconds headerLimit;  // for a whole request, header and body
     std::chrono::milliseconds idleLimit;    // between two requests on one connection
     std::chrono::milliseconds writeLimit;   // for the client to take some of a response
 };

@@ -7,9 +7,9 @@ namespace {
 std::atomic<uint64_t> gNextFiguresId{1};
 }  // namespace
 
-NetFigures::NetFigures() : _id(gNextFiguresId++) {}
+NetFigureSlots::NetFigureSlots() : _id(gNextFiguresId++) {}
 
-NetFigures::Slot& NetFigures::mine() {
+NetFigureSlots::Slot& NetFigureSlots::mine() {
     // The calling thread's slot of the object it last added to.
     struct Cached {
         uint64_t owner = 0;
@@ -25,32 +25,32 @@ NetFigures::Slot& NetFigures::mine() {
     return *cached.slot;
 }
 
-void NetFigures::addHandOverDelay(std::chrono::steady_clock::duration d) {
+void NetFigureSlots::addHandOverDelay(std::chrono::steady_clock::duration d) {
     Slot& slot = mine();
     std::lock_guard lock(slot.lock);
-    slot.stats.handOverDelay.add(d);
+    slot.figures.handOverDelay.add(d);
 }
 
-void NetFigures::addRequestToJoined(std::chrono::steady_clock::duration d) {
+void NetFigureSlots::addRequestToJoined(std::chrono::steady_clock::duration d) {
     Slot& slot = mine();
     std::lock_guard lock(slot.lock);
-    slot.stats.requestToJoined.add(d);
+    slot.figures.requestToJoined.add(d);
 }
 
-NetStats NetFigures::read(bool reset) {
-    NetStats sum;
+NetFigures NetFigureSlots::readFigures(bool reset) {
+    NetFigures sum;
     std::lock_guard slotsLock(_slotsLock);
     for (const auto& slot : _slots) {
         std::lock_guard lock(slot->lock);
-        sum.merge(slot->stats);
-        if (reset) slot->stats = NetStats();
+        sum.merge(slot->figures);
+        if (reset) slot->figures = NetFigures();
     }
     return sum;
 }
 
-NetFigures& netFigures() {
-    static NetFigures figures;
-    return figures;
+NetFigureSlots& netFigures() {
+    static NetFigureSlots slots;
+    return slots;
 }
 
 }  // namespace wendle

@@ -20,8 +20,13 @@ namespace wendle {
 
 using Clock = std::chrono::steady_clock;
 
-// Cell values of the field and of the drawable field.
-enum CellValue : int8_t { CELL_EMPTY = 0, CELL_OBSTACLE = 1, CELL_FOOD = 2, CELL_SNAKE = 3 };
+// The cells' values in the field and the drawable field, the drawable field's
+// snake cells being CELL_SNAKE + the snake's colour. Plain numbers rather than an
+// enumeration: a snake cell is a sum, and an item goes to the wire as its number.
+constexpr int8_t CELL_EMPTY = 0;
+constexpr int8_t CELL_OBSTACLE = 1;
+constexpr int8_t CELL_FOOD = 2;
+constexpr int8_t CELL_SNAKE = 3;
 
 constexpr int64_t GRID_SIZE = 32;
 constexpr int64_t GRID_CELLS = GRID_SIZE * GRID_SIZE;

@@ -85,11 +85,11 @@ struct RoomScheduler::Shard {
     std::atomic<Room*> incoming{nullptr};
     // Waiting past the next pass: a wake must notify. Set and cleared under lock.
     std::atomic<bool> sleeping{false};
-    std::mutex lock;  // guards the condition variable's waits and the stats
+    std::mutex lock;  // guards the condition variable's waits and the figures
     std::condition_variable wakeUp;
     TickQueue queue;        // shard thread only
     std::thread thread;
-    SchedulerStats stats;
+    SchedulerFigures figures;
 };
 
 RoomScheduler::RoomScheduler(unsigned threads, RoomEvents events, bool realTime)
@@ -159,7 +159,7 @@ struct RoomScheduler::Pass {
     steady_clock::time_point nominal;  // when the pass is meant to start
     int64_t now = 0;                   // its tick time (ms)
     std::vector<std::shared_ptr<Room>> woken, toTick, busy, finished, freed;
-    // (lateness, lock hold) of each tick, added to the stats at the pass's end.
+    // (lateness, lock hold) of each tick, added to the figures at the pass's end.
     std::vector<std::pair<steady_clock::duration, steady_clock::duration>> samples;
     uint64_t ticked = 0;
 };
@@ -293,26 +293,23 @@ void RoomScheduler::reportEvents(Pass& pass) {
 
 void RoomScheduler::recordFigures(Shard& shard, Pass& pass) {
     std::lock_guard lock(shard.lock);
-    ++shard.stats.passes;
-    shard.stats.ticks += pass.ticked;
+    ++shard.figures.passes;
+    shard.figures.ticks += pass.ticked;
     for (const auto& [late, hold] : pass.samples) {
-        shard.stats.lateness.add(late);
-        shard.stats.tickHold.add(hold);
+        shard.figures.lateness.add(late);
+        shard.figures.tickHold.add(hold);
     }
     pass.samples.clear();
 }
 
-SchedulerStats RoomScheduler::stats(bool reset) {
-    SchedulerStats out;
+SchedulerFigures RoomScheduler::readFigures(bool reset) {
+    SchedulerFigures sum;
     for (auto& shard : _shards) {
         std::lock_guard lock(shard->lock);
-        out.ticks += shard->stats.ticks;
-        out.passes += shard->stats.passes;
-        out.lateness.merge(shard->stats.lateness);
-        out.tickHold.merge(shard->stats.tickHold);
-        if (reset) shard->stats = SchedulerStats();
+        sum.merge(shard->figures);
+        if (reset) shard->figures = SchedulerFigures();
     }
-    return out;
+    return sum;
 }
 
 }  // namespace wendle

@@ -30,11 +30,18 @@ int64_t wallClockMs();
 bool onSchedulerThread();
 
 // The benchmark's figures of the room ticks.
-struct SchedulerStats {
+struct SchedulerFigures {
     uint64_t ticks = 0;
     uint64_t passes = 0;
     TimeHistogram lateness;  // how long after its pass was meant to start each tick started
     TimeHistogram tickHold;  // how long each tick held its room's lock
+
+    void merge(const SchedulerFigures& o) {
+        ticks += o.ticks;
+        passes += o.passes;
+        lateness.merge(o.lateness);
+        tickHold.merge(o.tickHold);
+    }
 };
 
 // What a room's loop tells its owner, on a scheduler thread with no lock held.
@@ -94,7 +101,7 @@ public:
 
     // The figures of every thread; with reset, each thread's start again empty in
     // the same step, so that no tick goes uncounted between a read and a reset.
-    SchedulerStats stats(bool reset);
+    SchedulerFigures readFigures(bool reset);
 
 private:
     struct Shard;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "src/hand_over.h"
 #include "src/lobby.h"
 #include "src/log.h"
 #include "src/message.h"

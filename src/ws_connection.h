@@ -17,10 +17,6 @@
 #include "src/connection.h"
 #include "src/net.h"
 #include "src/send_queue.h"
-// The listener and the HTTP sessions reach the player's session and the hand-over
-// through this header.
-#include "src/hand_over.h"
-#include "src/player_session.h"
 
 namespace wendle {
 

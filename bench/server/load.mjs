@@ -16,7 +16,7 @@
 // ms), turn from the start, and join again whenever their snake or room is over;
 // the figures cover the arrival (arrival*) and the active phase after it, and the
 // headline turn-to-message figures take both. With CHURN=0 they stay idle for 6 s
-// after the arrival, and only the active phase is timed (the earlier benchmark).
+// after the arrival, and only the active phase is timed.
 //   node load.mjs PORT SERVER_PID PLAYERS WORKERS [activeSeconds]
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';

@@ -7,7 +7,7 @@
 // is over or their room closes they leave and join again at once; the arrival is
 // timed like the rest. Without churn (churn: false) they stay idle until the
 // active phase, search the raw messages instead of parsing them, and join again
-// only when their room closes (the earlier benchmark). Runs for a bounded time,
+// only when their room closes. Runs for a bounded time,
 // then prints one JSON line with its figures.
 //   node load_worker.mjs '{"port":8080,"count":1250,"rampMs":20000,"idleMs":5000,"activeMs":30000,"churn":true}'
 import WebSocket from 'ws';

@@ -5,8 +5,8 @@
 # once a second) and prints one line of figures per size. By default the players
 # churn: they turn from the moment they join and join again as soon as their snake
 # or room is over. Bounded: each size runs about PLAYERS*2 ms of arrival and
-# ACTIVE_S (default 30) s after it. CHURN=0: the earlier run, where players stay
-# idle 6 s after the arrival and join again only when their room closes.
+# ACTIVE_S (default 30) s after it. CHURN=0: players stay idle 6 s after the
+# arrival and join again only when their room closes.
 # SERVER_BIN=PATH runs another build of the stats server (to compare two versions).
 # Each size runs twice, with ordinary threads and with WENDLE_REALTIME=1, one line
 # each (SCHEDULING="ordinary" or "realtime" runs one of them). On 8 cores or more

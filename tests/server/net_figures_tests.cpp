@@ -18,7 +18,7 @@ using std::chrono::microseconds;
 TEST(NetFigures, ReadsSumEveryThreadsFiguresAndResetLosesNone) {
     constexpr int THREADS = 4;
     constexpr int EACH = 20000;
-    NetFigures figures;
+    NetFigureSlots slots;
     // The adders and the reader start together; the adders wait half-way until a
     // read has come after all of them got there, so that reads fall amid the figures.
     std::latch start(THREADS + 1);
@@ -34,8 +34,8 @@ TEST(NetFigures, ReadsSumEveryThreadsFiguresAndResetLosesNone) {
                     halfway.count_down();
                     while (!readHalfway) std::this_thread::yield();
                 }
-                figures.addHandOverDelay(microseconds(10 + t));
-                if (i % 2 == 0) figures.addRequestToJoined(microseconds(1000 * (t + 1)));
+                slots.addHandOverDelay(microseconds(10 + t));
+                if (i % 2 == 0) slots.addRequestToJoined(microseconds(1000 * (t + 1)));
             }
             ++done;
         });
@@ -46,14 +46,14 @@ TEST(NetFigures, ReadsSumEveryThreadsFiguresAndResetLosesNone) {
     double maxJoinMs = 0;
     for (int i = 0; i < 50 || done < THREADS; ++i) {
         const bool allHalfway = halfway.try_wait();
-        NetStats s = figures.read(true);
+        NetFigures s = slots.readFigures(true);
         handOvers += s.handOverDelay.count();
         joins += s.requestToJoined.count();
         maxJoinMs = std::max(maxJoinMs, s.requestToJoined.maxMs());
         if (allHalfway) readHalfway = true;
     }
     for (auto& t : threads) t.join();
-    NetStats last = figures.read(true);
+    NetFigures last = slots.readFigures(true);
     handOvers += last.handOverDelay.count();
     joins += last.requestToJoined.count();
     maxJoinMs = std::max(maxJoinMs, last.requestToJoined.maxMs());
@@ -61,19 +61,19 @@ TEST(NetFigures, ReadsSumEveryThreadsFiguresAndResetLosesNone) {
     EXPECT_EQ(joins, uint64_t{THREADS} * EACH / 2);
     EXPECT_DOUBLE_EQ(maxJoinMs, 4.0);
 
-    NetStats empty = figures.read(false);
+    NetFigures empty = slots.readFigures(false);
     EXPECT_EQ(empty.handOverDelay.count(), 0u);
     EXPECT_EQ(empty.requestToJoined.count(), 0u);
 }
 
 TEST(NetFigures, ReadWithoutResetKeepsTheFigures) {
-    NetFigures figures;
-    std::thread([&] { figures.addHandOverDelay(microseconds(500)); }).join();
-    figures.addHandOverDelay(microseconds(2000));
-    NetStats first = figures.read(false);
+    NetFigureSlots slots;
+    std::thread([&] { slots.addHandOverDelay(microseconds(500)); }).join();
+    slots.addHandOverDelay(microseconds(2000));
+    NetFigures first = slots.readFigures(false);
     EXPECT_EQ(first.handOverDelay.count(), 2u);
     EXPECT_DOUBLE_EQ(first.handOverDelay.maxMs(), 2.0);
-    EXPECT_EQ(figures.read(false).handOverDelay.count(), 2u);
+    EXPECT_EQ(slots.readFigures(false).handOverDelay.count(), 2u);
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST(RoomScheduler, ThreadsSleepWhileNoRoomIsDue) {
     std::atomic<int> finished{0};
     RoomScheduler scheduler(2, RoomEvents{[&](const std::shared_ptr<Room>&) { ++finished; }, nullptr});
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(scheduler.stats(false).passes, 0u) << "no rooms: no passes at all";
+    EXPECT_EQ(scheduler.readFigures(false).passes, 0u) << "no rooms: no passes at all";
 
     // A room whose only snake steps every 200 ms: passes only when a step or a
     // message is due, not every millisecond.
@@ -209,10 +209,10 @@ TEST(RoomScheduler, ThreadsSleepWhileNoRoomIsDue) {
     scheduler.wake(room);
     for (int i = 0; i < 10'000 && finished == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(finished, 1);
-    const uint64_t passes = scheduler.stats(false).passes;
+    const uint64_t passes = scheduler.readFigures(false).passes;
     EXPECT_LT(passes, 50u) << "about two steps, a message and the closing, not one pass a millisecond";
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(scheduler.stats(false).passes, passes) << "the room is gone: no more passes";
+    EXPECT_EQ(scheduler.readFigures(false).passes, passes) << "the room is gone: no more passes";
     setLogSink(nullptr);
 }
 
@@ -235,18 +235,18 @@ TEST(RoomScheduler, AReadWithResetLosesNoTick) {
         }
     });
     uint64_t ticks = 0, lateness = 0, holds = 0;
-    auto add = [&](const SchedulerStats& s) {
+    auto add = [&](const SchedulerFigures& s) {
         ticks += s.ticks;
         lateness += s.lateness.count();
         holds += s.tickHold.count();
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int reads = 0; (ticked < 300 || reads < 1000) && std::chrono::steady_clock::now() < deadline; ++reads)
-        add(scheduler.stats(true));
+        add(scheduler.readFigures(true));
     stop = true;
     waker.join();
     scheduler.stop();
-    add(scheduler.stats(true));
+    add(scheduler.readFigures(true));
     ASSERT_GE(ticked, 300u);
     EXPECT_EQ(ticks, ticked.load());
     EXPECT_EQ(lateness, ticked.load());

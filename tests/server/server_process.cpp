@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -291,6 +292,26 @@ ResponseStream splitResponses(const std::string& stream) {
     return out;
 }
 
+std::string get(const std::string& target, const std::string& extra) {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + extra + "\r\n";
+}
+
+bool closedBy(int fd, std::chrono::steady_clock::time_point deadline, std::string* got) {
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0) return false;
+        char buf[4096];
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return true;
+        if (got) got->append(buf, static_cast<size_t>(n));
+    }
+}
+
+bool closedWithin(int fd, std::chrono::milliseconds timeout, std::string* got) {
+    return closedBy(fd, std::chrono::steady_clock::now() + timeout, got);
+}
+
 HttpResponse rawHttp(int port, const std::string& request) {
     int fd = connectLoopback(port);
     if (fd < 0) return {};
@@ -329,6 +350,11 @@ boost::json::value runClient(const std::string& script, const std::vector<std::s
     auto v = boost::json::parse(last, ec);
     if (ec) throw std::runtime_error("client " + script + " printed no JSON result:\n" + output);
     return v;
+}
+
+boost::json::object probe(int port, boost::json::object opt) {
+    opt["port"] = port;
+    return runClient("probe.mjs", {boost::json::serialize(opt)}).as_object();
 }
 
 }  // namespace wendle::testing

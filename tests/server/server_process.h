@@ -105,9 +105,22 @@ int connectLoopback(int port, int receiveBuffer = 0);
 // Sends `request` as is to 127.0.0.1:port and reads until the server closes.
 HttpResponse rawHttp(int port, const std::string& request);
 
+// A GET request for `target` that asks for the connection to be closed after its
+// answer; `extra`: more header lines, each ended by CRLF.
+std::string get(const std::string& target, const std::string& extra = "");
+
+// Waits until the peer closes `fd`, at most until `deadline` (looking at least
+// once); what it sent before is appended to `got`.
+bool closedBy(int fd, std::chrono::steady_clock::time_point deadline, std::string* got = nullptr);
+bool closedWithin(int fd, std::chrono::milliseconds timeout, std::string* got = nullptr);
+
 // Runs `node clients/<script> args...` (time-bounded) and parses its last line of
 // standard output as JSON.
 boost::json::value runClient(const std::string& script, const std::vector<std::string>& args,
                              std::chrono::seconds timeout = std::chrono::seconds(60));
+
+// One player through clients/probe.mjs on the server at `port`, with the probe's
+// options `opt`; what it saw.
+boost::json::object probe(int port, boost::json::object opt);
 
 }  // namespace wendle::testing

@@ -1,7 +1,7 @@
-// How the server's threads are made: as many as the CPUs it is given call for,
-// and ordinary ones unless the operator asks for real-time ones with
-// WENDLE_REALTIME=1, which the log then says at start-up, as it says which
-// threads the system refused it to.
+// The server's start-up: the port it listens on and a listen that fails; and how
+// its threads are made: as many as the CPUs it is given call for, and ordinary
+// ones unless the operator asks for real-time ones with WENDLE_REALTIME=1, which
+// the log then says at start-up, as it says which threads the system refused it to.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -16,6 +16,7 @@
 
 #include "src/thread_counts.h"
 #include "tests/server/server_process.h"
+#include "tests/server/site_fixture.h"
 
 namespace wendle::testing {
 namespace {
@@ -140,6 +141,31 @@ Launch onCpus(std::vector<int> cpus, bool realTimeRefused = false) {
 }
 
 const char* roleName(Role role) { return role == Role::NETWORK ? "network" : role == Role::TICK ? "tick" : "other"; }
+
+TEST(StartUp, PortSettingAndListenFailure) {
+    Site site;
+    {
+        // PORT unset: port 80. Another process may hold it here; then the listen
+        // failure must be the one for port 80.
+        ServerProcess server(site.dir.path(), nullptr, false);
+        bool listening = false;
+        for (int i = 0; i < 100 && !listening; ++i) {
+            listening = rawHttp(80, get("/style.css")).body == "body{}\n";
+            if (!listening && server.waitForLogPrefix("listen tcp :80: ", std::chrono::milliseconds(20))) break;
+        }
+        EXPECT_TRUE(listening || server.waitForLogPrefix("listen tcp :80: ", std::chrono::seconds(1)));
+    }
+    {
+        // A port already taken: the error's text, status 1.
+        int port = freePort();
+        ServerProcess first(site.dir.path(), std::to_string(port).c_str());
+        ServerProcess second(site.dir.path(), std::to_string(port).c_str(), false);
+        EXPECT_EQ(second.waitExit(std::chrono::seconds(10)), 1);
+        auto lines = second.logLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "listen tcp :" + std::to_string(port) + ": Address already in use");
+    }
+}
 
 TEST(StartUp, ThreadsFollowTheCpusTheServerIsGiven) {
     ScopedEnv ordinary("WENDLE_REALTIME", nullptr);
