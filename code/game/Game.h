@@ -122,8 +122,6 @@ private:
     void choosePutCell();
     // The release of the lay-bomb control: a bomb in the last previewed cell.
     void layBombAtPreview();
-    bool keyHeld(int32_t keyCode) const;
-    bool buttonHeld(int32_t button) const;
 
     // A bomb preview has been shown on this screen, so putCellX and putCellY hold its cell.
     bool _previewShown = false;
