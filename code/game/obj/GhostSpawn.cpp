@@ -41,7 +41,7 @@ void GhostSpawn::spawnTest() {
 void GhostSpawn::spawn() {
     Game& game = *Game::current;
     if (currentSound) {
-        currentSound->stop();
+        game.stopSound(currentSound);
         currentSound = nullptr;
         soundPlaying = false;
     }
