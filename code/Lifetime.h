@@ -3,6 +3,9 @@
 // back wrapped so that it does nothing once the owner has gone; f may then capture
 // the owner's this. Unlike weak_from_this it works in constructors, before any
 // shared_ptr owns the object, and it does not keep the owner alive.
+//
+// The check comes before f runs, not during it: an f that may end its owner (as
+// Instructions::proceed replaces its screen) touches nothing of the owner after that.
 #pragma once
 
 #include <memory>

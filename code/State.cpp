@@ -44,14 +44,19 @@ void State::gamepadAxis(int32_t axis, double value) {
     }
 }
 
-bool State::held(int32_t keyCode) const {
-    auto it = inputKeys.find(keyCode);
-    return it != inputKeys.end() && it->second;
+namespace {
+bool isHeld(const std::map<int32_t, bool>& record, int32_t code) {
+    auto it = record.find(code);
+    return it != record.end() && it->second;
 }
+}  // namespace
 
-double State::keyMovementX() const { return double(held(Keyboard::D)) - double(held(Keyboard::A)); }
-double State::keyMovementY() const { return double(held(Keyboard::W)) - double(held(Keyboard::S)); }
-double State::keyDirectionX() const { return double(held(Keyboard::RIGHT)) - double(held(Keyboard::LEFT)); }
+bool State::keyHeld(int32_t keyCode) const { return isHeld(inputKeys, keyCode); }
+bool State::buttonHeld(int32_t button) const { return isHeld(gamepadButtons, button); }
+
+double State::keyMovementX() const { return double(keyHeld(Keyboard::D)) - double(keyHeld(Keyboard::A)); }
+double State::keyMovementY() const { return double(keyHeld(Keyboard::W)) - double(keyHeld(Keyboard::S)); }
+double State::keyDirectionX() const { return double(keyHeld(Keyboard::RIGHT)) - double(keyHeld(Keyboard::LEFT)); }
 
 double State::inputMovementX() const { return inputMode == InputMode::KEYBOARD ? keyMovementX() : gamepadMovement.x; }
 double State::inputMovementY() const { return inputMode == InputMode::KEYBOARD ? keyMovementY() : gamepadMovement.y; }

@@ -98,6 +98,11 @@ public:
     bool soundsPaused() const { return pausedSounds.has_value(); }
 
 protected:
+    // The last recorded state of a key or a gamepad button: true after its down, false
+    // after its up or when never seen.
+    bool keyHeld(int32_t keyCode) const;
+    bool buttonHeld(int32_t button) const;
+
     // f wrapped to run only while this screen lives, for every callback a screen hands
     // to something that may outlive it (a channel's completion, an animation's end);
     // f may capture this. Usable in constructors.
@@ -107,7 +112,6 @@ protected:
     }
 
 private:
-    bool held(int32_t keyCode) const;
     void soundCompleted(const std::string& name, const std::shared_ptr<platform::SoundChannel>& channel,
                         platform::Event& event);
 

@@ -105,8 +105,8 @@ Lumora& Lumora::nextFrame() {
         if (_currentRepeat <= 0) {
             _playing = false;
             if (_onFinished) {
-                // Moved out first: the function may store a new one through play, which is
-                // cleared all the same.
+                // Run from a copy, so that the function may store a new one through
+                // play without destroying itself; what it stored is cleared all the same.
                 Finished finished = _onFinished;
                 finished();
                 _onFinished = nullptr;

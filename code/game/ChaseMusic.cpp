@@ -16,9 +16,7 @@ void ChaseMusic::startAmbience() { _ambience = _screen.playSound(sounds::AMBIENC
 
 void ChaseMusic::start() {
     if (_on) return;
-    // Stopped directly, not through stopSound: it stays listed, and pauseSounds passes
-    // over it because it no longer plays.
-    if (_ambience) _ambience->stop();
+    _screen.stopSound(_ambience);
     _chase = _screen.playSound(sounds::CHASE_MUSIC, 0.0, CHASE_LOOPS, platform::SoundTransform(0.0));
     _screen.playSound(sounds::PIANO_HIT);
     platform::transform(_chase, 1.0).sound(1.0);
@@ -28,11 +26,11 @@ void ChaseMusic::start() {
 void ChaseMusic::end() {
     if (!_on) return;
     // The completion stops the channel this fade faded, whatever _chase holds by then
-    // (a chase begun since has music of its own).
+    // (a chase begun since has music of its own). Held weakly, as the fade holds it.
     std::weak_ptr<platform::SoundChannel> faded = _chase;
-    platform::transform(_chase, 3.0).sound(0.0, 0.0).onComplete([faded] {
-        if (auto channel = faded.lock()) channel->stop();
-    });
+    platform::transform(_chase, 3.0).sound(0.0, 0.0).onComplete(_lifetime.guard([this, faded] {
+        _screen.stopSound(faded.lock());
+    }));
     startAmbience();
     _on = false;
 }

@@ -1,12 +1,14 @@
 // The play screen's music: the ambience, looping from the start of play, and in its
 // place while a ghost chases, the chase music, which comes in from silence over 1 s
 // on a piano hit and, when the chase ends, goes out over 3 s and stops as the
-// ambience starts again from its beginning. The sounds are the screen's own
-// (State::playSound), so they pause and resume with it.
+// ambience starts again from its beginning. The sounds are the screen's own: started
+// and stopped through it (State::playSound, State::stopSound), so they pause and
+// resume with it, and one stopped is no longer listed.
 #pragma once
 
 #include <memory>
 
+#include "code/Lifetime.h"
 #include "code/State.h"
 #include "platform/sound/SoundChannel.h"
 
@@ -37,6 +39,8 @@ private:
     bool _on = false;
     std::shared_ptr<platform::SoundChannel> _chase;
     std::shared_ptr<platform::SoundChannel> _ambience;
+    // What the fade-out's completion checks: the tween kit may outlive the music.
+    Lifetime _lifetime;
 };
 
 }  // namespace game

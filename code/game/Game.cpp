@@ -73,16 +73,6 @@ void Game::construct() {
     _music.startAmbience();
 }
 
-bool Game::keyHeld(int32_t keyCode) const {
-    auto it = inputKeys.find(keyCode);
-    return it != inputKeys.end() && it->second;
-}
-
-bool Game::buttonHeld(int32_t button) const {
-    auto it = gamepadButtons.find(button);
-    return it != gamepadButtons.end() && it->second;
-}
-
 bool Game::get_layBomb() const {
     switch (inputMode) {
     case InputMode::KEYBOARD: return keyHeld(Keyboard::SPACE);

@@ -46,9 +46,10 @@ public:
     static Game* current;
 
     // Plays the level at that asset path (the default level when none). Throws
-    // MissingAsset for a missing level or sprite file, DamagedAsset for a sprite file
-    // its reader refuses and LevelError for a broken level, each naming the path.
-    // Make it with std::make_shared.
+    // MissingAsset for a missing level or sprite file, UnreadableAsset for one the
+    // system will not let be read, DamagedAsset for a sprite file its reader refuses,
+    // AssetOutOfMemory when memory runs out while a sprite file is read and LevelError
+    // for a broken level, each naming the path. Make it with std::make_shared.
     explicit Game(std::optional<std::string> levelPath = std::nullopt);
     // Plays a level already loaded (tests, benchmarks).
     explicit Game(std::shared_ptr<GameMap> level);
@@ -122,8 +123,6 @@ private:
     void choosePutCell();
     // The release of the lay-bomb control: a bomb in the last previewed cell.
     void layBombAtPreview();
-    bool keyHeld(int32_t keyCode) const;
-    bool buttonHeld(int32_t button) const;
 
     // A bomb preview has been shown on this screen, so putCellX and putCellY hold its cell.
     bool _previewShown = false;

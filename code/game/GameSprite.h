@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "code/Lifetime.h"
 #include "code/State.h"
 #include "code/raycaster/Sprite.h"
 #include "platform/display/BitmapData.h"
@@ -37,6 +38,18 @@ public:
     // reaching -1 and 1 at the shown view's edges and held there beyond them; a sprite
     // behind the camera is heard fully on its side, one never rendered in the centre.
     double positionalPan() const;
+
+protected:
+    // f wrapped to run only while this sprite lives, for every callback a world object
+    // hands to something that may outlive it (a channel's completion, the end of its
+    // animation); f may capture this. Usable in constructors.
+    template <typename F>
+    auto whileAlive(F f) const {
+        return _lifetime.guard(std::move(f));
+    }
+
+private:
+    Lifetime _lifetime;
 };
 
 }  // namespace game

@@ -1,9 +1,8 @@
 // A world billboard: an image standing upright at a map point, always facing the
 // camera. A plain object, not a display object; the game's world objects derive from
 // it. The renderer writes distance and screenX of the sprites in its list each frame.
-// Sprites are shared (the renderer's list, the map's lists, the game); code that must
-// outlive a sprite's call (a callback, a removal of the sprite itself) takes
-// weak_from_this() or shared_from_this().
+// Sprites are shared (the renderer's list, the map's lists, the game); a sprite that
+// takes itself out of its renderer holds itself meanwhile (shared_from_this()).
 #pragma once
 
 #include <cstdint>

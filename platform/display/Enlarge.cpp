@@ -23,7 +23,8 @@ void fillWords(uint32_t* d, int n, uint32_t c) {
 
 void enlargeInto(const Placement& p, const PixelBox& box, const uint8_t* coverage, const uint32_t* small,
                  std::vector<int>& cols) {
-    const int kx = p.kx, ky = p.ky, tx = p.tx, ty = p.ty, lx0 = p.lx0, ly0 = p.ly0, lw = p.lw;
+    const int kx = p.blockWidth, ky = p.blockHeight, tx = p.originX, ty = p.originY;
+    const int lx0 = p.smallX, ly0 = p.smallY, lw = p.smallWidth;
     uint32_t* const pixels = p.pixels;
     const int width = p.width, stride = p.stride;
     int w = box.x1 - box.x0;
@@ -59,7 +60,8 @@ void enlargeInto(const Placement& p, const PixelBox& box, const uint8_t* coverag
 }
 
 void enlargeChanged(const Placement& p, const uint32_t* now, uint32_t* was) {
-    const int kx = p.kx, ky = p.ky, tx = p.tx, ty = p.ty, lx0 = p.lx0, ly0 = p.ly0, lw = p.lw, lh = p.lh;
+    const int kx = p.blockWidth, ky = p.blockHeight, tx = p.originX, ty = p.originY;
+    const int lx0 = p.smallX, ly0 = p.smallY, lw = p.smallWidth, lh = p.smallHeight;
     uint32_t* const pixels = p.pixels;
     const int stride = p.stride;
     const PixelBox box{0, 0, p.width, p.height};

@@ -1,6 +1,6 @@
-// Writing a small picture enlarged: each of its pixels becomes a block of kx by ky
-// target pixels. The compositor draws a subtree under a whole-number scale at its
-// own grid and enlarges the result with these.
+// Writing a small picture enlarged: each of its pixels becomes a block of target
+// pixels. The compositor draws a subtree under a whole-number scale at its own grid
+// and enlarges the result with these.
 #pragma once
 
 #include <cmath>
@@ -11,13 +11,18 @@
 
 namespace platform {
 
-// Where a small picture lands when enlarged: the target; the block size (kx by ky);
-// the target pixel where the grid's pixel (0, 0) begins (tx, ty); and the part of the
-// grid that the picture holds, lw by lh small pixels from (lx0, ly0), rows lw apart.
+// Where a small picture lands when enlarged, in target pixels unless said otherwise.
 struct Placement {
+    // The target: its pixels, rows stride words apart.
     uint32_t* pixels = nullptr;
     int width = 0, height = 0, stride = 0;
-    int kx = 0, ky = 0, tx = 0, ty = 0, lx0 = 0, ly0 = 0, lw = 0, lh = 0;
+    // Each small pixel becomes a block this wide and high.
+    int blockWidth = 0, blockHeight = 0;
+    // Where the block of the grid's pixel (0, 0) begins.
+    int originX = 0, originY = 0;
+    // The part of the grid the small picture holds, in small pixels: smallWidth by
+    // smallHeight from the grid's pixel (smallX, smallY), rows smallWidth apart.
+    int smallX = 0, smallY = 0, smallWidth = 0, smallHeight = 0;
     bool operator==(const Placement&) const = default;
 };
 

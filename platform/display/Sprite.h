@@ -3,25 +3,13 @@
 #pragma once
 
 #include "platform/display/DisplayObjectContainer.h"
-#include "platform/display/Graphics.h"
+#include "platform/display/WithGraphics.h"
 
 namespace platform {
 
-class Sprite : public DisplayObjectContainer {
+class Sprite : public WithGraphics<DisplayObjectContainer> {
 public:
     Sprite() = default;
-
-    Graphics& graphics() { return _graphics; }
-    const Graphics& graphics() const { return _graphics; }
-
-protected:
-    void renderSelf(Renderer& renderer, const RenderState& state) const override;
-    void coverSelf(CoverageBuilder& coverage, const Matrix& toTarget) const override;
-    std::optional<Rectangle> selfBounds() const override { return _graphics.bounds(); }
-    bool alignedToUnits() const override { return _graphics.alignedToUnits(); }
-
-private:
-    Graphics _graphics;
 };
 
 class MovieClip : public Sprite {

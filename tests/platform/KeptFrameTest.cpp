@@ -33,14 +33,15 @@ Placement whole(Target& t, int kx, int ky, int tx, int ty) {
 }
 
 std::vector<uint32_t> picture(const Placement& p, uint32_t seed) {
-    std::vector<uint32_t> small(size_t(p.lw) * size_t(p.lh));
+    std::vector<uint32_t> small(size_t(p.smallWidth) * size_t(p.smallHeight));
     for (size_t i = 0; i < small.size(); ++i) small[i] = 0xFF000000u | (seed << 16) | uint32_t(i);
     return small;
 }
 
 // Where target pixel (x, y) shows the small picture.
 size_t smallIndex(const Placement& p, int x, int y) {
-    return size_t(floorDiv(y - p.ty, p.ky) - p.ly0) * p.lw + size_t(floorDiv(x - p.tx, p.kx) - p.lx0);
+    return size_t(floorDiv(y - p.originY, p.blockHeight) - p.smallY) * p.smallWidth +
+           size_t(floorDiv(x - p.originX, p.blockWidth) - p.smallX);
 }
 
 // Every target pixel shows its block's small pixel, but for the ones listed as kept;
@@ -72,7 +73,7 @@ TEST(KeptFrame, AHeldFrameIsWrittenOnlyWhenFlushedAndADroppedOneNever) {
     for (const Case& c : CASES) {
         Target t(c.width, c.height, c.stride);
         const Placement p = whole(t, c.kx, c.ky, c.tx, c.ty);
-        const std::vector<uint32_t> nothing(size_t(p.lw) * size_t(p.lh), UNTOUCHED);
+        const std::vector<uint32_t> nothing(size_t(p.smallWidth) * size_t(p.smallHeight), UNTOUCHED);
         KeptFrame kept;
         auto first = picture(p, 1);
         kept.hold(p, first);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "code/game/Sounds.h"
 #include "platform/assets/Assets.h"
 #include "platform/Lib.h"
 #include "platform/sound/Sound.h"
@@ -67,7 +68,7 @@ size_t PlayTest::count(const std::vector<Started>& sounds, const std::string& na
 }
 
 void PlayTest::fillChannels() {
-    auto sound = platform::Assets::getSound("assets/sound/ambience.ogg");
+    auto sound = platform::Assets::getSound(sounds::AMBIENCE);
     ASSERT_TRUE(sound);
     while (auto c = sound->play(0, 9999, platform::SoundTransform(0.0))) filler.push_back(c);
 }
@@ -79,9 +80,9 @@ double PlayTest::lengthOf(const std::string& name) {
 }
 
 double PlayTest::longestVoice() {
-    // The voices a spawn point and a chase choose among: ghost_1 to ghost_6.
+    // The voices a spawn point and a chase choose among.
     double most = 0;
-    for (int n = 1; n <= 6; ++n) most = std::max(most, lengthOf("assets/sound/ghost_" + std::to_string(n) + ".ogg"));
+    for (int n = 1; n <= sounds::GHOST_VOICES; ++n) most = std::max(most, lengthOf(sounds::ghostVoice(n)));
     return most;
 }
 

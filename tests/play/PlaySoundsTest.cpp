@@ -1,7 +1,8 @@
 // The play screen's sounds where a plain reading of its rules goes wrong: no sound
 // channel to be had, every holder of a channel across a pause, the chase music's
-// fade that waits under the pause menu and stops the channel it faded, a voice that
-// ends as the pause menu opens, and a play screen left in the middle of its update.
+// fade that waits under the pause menu and stops the channel it faded, the music a
+// chase stops taken off the screen's list, a voice that ends as the pause menu opens,
+// and a play screen left in the middle of its update.
 #include <functional>
 #include <vector>
 
@@ -208,6 +209,27 @@ TEST_F(PlaySounds, AFadeFadesOnlyWhilePlayGoesOnAndStopsTheChannelItFaded) {
     frames(200);
     EXPECT_TRUE(next->playing());
     EXPECT_EQ(next->soundTransform().volume, 1.0);
+}
+
+TEST_F(PlaySounds, TheMusicThatTheChaseStopsIsNoLongerListed) {
+    play({"##########", "#P.......#", "##########"});
+    frame();
+    auto listedNow = [this](const std::shared_ptr<platform::SoundChannel>& channel) {
+        for (const auto& s : listed(*game))
+            if (s.channel == channel) return true;
+        return false;
+    };
+    auto ambience = game->ambientSound();
+    game->startChase();
+    auto chase = game->chasingSound();
+    ASSERT_TRUE(ambience && chase);
+    EXPECT_FALSE(listedNow(ambience)) << "stopped as the chase began";
+    frames(70);
+    game->endChase();
+    frames(200);
+    ASSERT_FALSE(chase->playing());
+    EXPECT_FALSE(listedNow(chase)) << "stopped at the end of its fade";
+    EXPECT_TRUE(listedNow(game->ambientSound()));
 }
 
 TEST_F(PlaySounds, AVoiceThatEndsAsThePauseMenuOpensStartsNothingUntilPlayGoesOn) {

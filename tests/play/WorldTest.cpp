@@ -5,11 +5,13 @@
 
 #include "code/Died.h"
 #include "code/game/AnimSprite.h"
+#include "code/game/Sounds.h"
 #include "code/game/mobs/Ghost.h"
 #include "code/game/mobs/states/GhostChase.h"
 #include "code/game/obj/Bomb.h"
 #include "code/game/obj/Coin.h"
 #include "code/game/obj/Explosion.h"
+#include "code/game/obj/GhostSpawn.h"
 #include "code/game/tiles/DestructableTile.h"
 #include "platform/app/Keyboard.h"
 #include "tests/play/PlayFixture.h"
@@ -170,6 +172,38 @@ TEST_F(World, AnExplosionStaysForOnePassOverItsFrames) {
     EXPECT_EQ(frames, total / 16 + 1);
     explosion.reset();
     EXPECT_TRUE(spritesOf<obj::Explosion>().empty());
+}
+
+TEST_F(World, ACallbackOfAWorldObjectThatHasGoneDoesNothing) {
+    // What each hands on outlives it here: the explosion's player, the spawn point's
+    // voice, the chase's scream.
+    play({"#######", "#P....#", "#######"});
+    game->canSpawnGhost = false;
+
+    auto explosion = std::make_shared<obj::Explosion>(2.5, 1.5);
+    auto player = explosion->lumora;
+    explosion.reset();
+    player->advance(player->totalDuration() + 1);
+    EXPECT_FALSE(player->isPlaying()) << "its one pass is over";
+
+    auto spawn = std::make_shared<obj::GhostSpawn>(3.5, 1.5);
+    spawn->distance = 1.0;
+    spawn->update(0.016);
+    auto voice = spawn->currentSound;
+    ASSERT_TRUE(voice) << "the spawn point voices";
+    spawn.reset();
+
+    auto ghost = std::make_shared<mobs::Ghost>(4.5, 1.5);
+    auto scream = game->playSound(sounds::GHOST_SCREAM);
+    ghost->set_state(std::make_shared<mobs::states::GhostChase>(ghost.get(), scream));
+    game->ghostSpawned = true;  // a chase that lived would start its next voice
+    ghost.reset();
+
+    const int longest = framesFor(std::max(lengthOf(sounds::GHOST_SCREAM), longestVoice()));
+    const auto started = soundsDuring([&] { frames(longest + 10); });
+    EXPECT_FALSE(voice->playing());
+    EXPECT_FALSE(scream->playing());
+    EXPECT_TRUE(started.empty()) << "no next voice";
 }
 
 TEST_F(World, PositionalPanFollowsTheViewWithinItsEdges) {

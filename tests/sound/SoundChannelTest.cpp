@@ -245,10 +245,6 @@ TEST_F(SoundChannelTest, StopAllSilencesEveryChannelWithoutCompletions) {
     EXPECT_EQ(0, SoundMixer::channelCount());
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SoundChannelTest, APausedChannelPlaysOnFromWhereItStoodWithItsLoopsAndListeners) {
     auto channel = makeSound(100)->play(20, 3, SoundTransform(0.5, 0.25));  // three plays from 20 ms
     ASSERT_TRUE(channel);

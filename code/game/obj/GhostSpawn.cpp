@@ -6,6 +6,7 @@
 #include "code/game/Game.h"
 #include "code/game/Sounds.h"
 #include "code/game/mobs/Ghost.h"
+#include "platform/Event.h"
 #include "platform/Lib.h"
 
 namespace game::obj {
@@ -40,7 +41,7 @@ void GhostSpawn::spawnTest() {
 void GhostSpawn::spawn() {
     Game& game = *Game::current;
     if (currentSound) {
-        currentSound->stop();
+        game.stopSound(currentSound);
         currentSound = nullptr;
         soundPlaying = false;
     }
@@ -72,14 +73,13 @@ void GhostSpawn::ambientStep(double dt) {
 
 void GhostSpawn::listenForEnd() {
     if (!currentSound) return;
-    std::weak_ptr<raycaster::Sprite> self = weak_from_this();
-    _voiceEnded = platform::listener([self](platform::Event& e) {
-        auto spawn = std::static_pointer_cast<GhostSpawn>(self.lock());
-        if (!spawn || spawn->currentSound.get() != e.target()) return;
-        spawn->currentSound = nullptr;
-        spawn->soundPlaying = false;
-    });
-    currentSound->addEventListener(platform::Event::SOUND_COMPLETE, _voiceEnded);
+    // The channel may outlive the spawn point.
+    currentSound->addEventListener(platform::Event::SOUND_COMPLETE,
+                                   platform::listener(whileAlive([this](platform::Event& e) {
+                                       if (currentSound.get() != e.target()) return;
+                                       currentSound = nullptr;
+                                       soundPlaying = false;
+                                   })));
 }
 
 }  // namespace game::obj

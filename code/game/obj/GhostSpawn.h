@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "code/game/GameSprite.h"
-#include "platform/Event.h"
 #include "platform/sound/SoundChannel.h"
 
 namespace game::obj {
@@ -42,8 +41,6 @@ private:
     void spawn();
     void ambientStep(double dt);
     void listenForEnd();
-
-    platform::Listener _voiceEnded;
 };
 
 }  // namespace game::obj

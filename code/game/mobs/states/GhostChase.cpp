@@ -13,17 +13,14 @@
 namespace game::mobs::states {
 
 GhostChase::GhostChase(Mob* ghost, std::shared_ptr<platform::SoundChannel> voice) : MobState(ghost) {
-    // The listener lives on the channel, which may outlive the chase: the destructor
-    // takes it off, so it never runs for a chase that has gone.
-    _nextSound = platform::listener([this](platform::Event& e) { nextSound(e); });
+    // The listener lives on the channel, which may outlive the chase.
+    _nextSound = platform::listener(_lifetime.guard([this](platform::Event& e) { nextSound(e); }));
     moveTime = 0;
     moveTimeTotal = 0.5;
     chooseNextCell();
     currentSound = std::move(voice);
     listen();
 }
-
-GhostChase::~GhostChase() { stopListening(); }
 
 void GhostChase::listen() {
     if (currentSound) currentSound->addEventListener(platform::Event::SOUND_COMPLETE, _nextSound);

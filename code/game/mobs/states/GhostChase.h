@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "code/Lifetime.h"
 #include "code/game/mobs/states/MobState.h"
 #include "platform/Event.h"
 #include "platform/sound/SoundChannel.h"
@@ -24,7 +25,6 @@ public:
     // voice: the scream that rose with the ghost (none when the platform gave none).
     // Chooses the first step at once.
     GhostChase(Mob* ghost, std::shared_ptr<platform::SoundChannel> voice);
-    ~GhostChase() override;
 
     void update(double dt) override;
 
@@ -46,6 +46,7 @@ private:
 
     // nextSound bound to this chase; removed by the same handle.
     platform::Listener _nextSound;
+    Lifetime _lifetime;
 };
 
 }  // namespace game::mobs::states
