@@ -41,7 +41,7 @@ void GhostSpawn::spawnTest() {
 void GhostSpawn::spawn() {
     Game& game = *Game::current;
     if (currentSound) {
-        game.stopSound(currentSound);
+        currentSound->stop();
         currentSound = nullptr;
         soundPlaying = false;
     }
