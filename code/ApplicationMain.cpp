@@ -6,13 +6,13 @@
 
 #include "code/DocumentClass.h"
 #include "code/ManifestResources.h"
-#include "platform/app/Application.h"
 #include "platform/Event.h"
 #include "platform/Lib.h"
 #include "platform/Log.h"
+#include "platform/app/Application.h"
 #include "platform/app/Preloader.h"
-#include "platform/display/Sprite.h"
 #include "platform/app/System.h"
+#include "platform/display/Sprite.h"
 
 namespace {
 int g_result = 0;

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/display/Stage.h"
 #include "platform/app/WindowAttributes.h"
+#include "platform/display/Stage.h"
 
 class ApplicationMain {
 public:

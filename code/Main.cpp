@@ -1,9 +1,9 @@
 // The root display object and frame loop; see Main.h.
 #include "code/Main.h"
 
-#include "platform/app/Application.h"
 #include "platform/Lib.h"
 #include "platform/Log.h"
+#include "platform/app/Application.h"
 
 Main* Main::_instance = nullptr;
 std::function<std::shared_ptr<State>()> Main::firstState;

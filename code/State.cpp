@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "platform/assets/Assets.h"
 #include "platform/Event.h"
 #include "platform/app/Gamepad.h"
 #include "platform/app/Keyboard.h"
+#include "platform/assets/Assets.h"
 #include "platform/sound/Sound.h"
 #include "platform/tween/Tween.h"
 

@@ -16,9 +16,9 @@
 #include "code/Lifetime.h"
 #include "platform/Event.h"
 #include "platform/Geom.h"
+#include "platform/display/Sprite.h"
 #include "platform/sound/SoundChannel.h"
 #include "platform/sound/SoundTransform.h"
-#include "platform/display/Sprite.h"
 
 // A channel that pauseSounds held, where it was and how loud.
 struct PauseRecord {

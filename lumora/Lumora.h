@@ -24,8 +24,8 @@
 #include "lumora/Palette.h"
 #include "lumora/Slice.h"
 #include "lumora/Tag.h"
-#include "platform/display/Bitmap.h"
 #include "platform/Event.h"
+#include "platform/display/Bitmap.h"
 #include "platform/display/Sprite.h"
 
 namespace lumora {

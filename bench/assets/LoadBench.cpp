@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/assets/AssetLibrary.h"
 #include "platform/Native.h"
+#include "platform/assets/AssetLibrary.h"
 #include "platform/native/codecs/LimeCodecs.h"
 
 int main(int argc, char** argv) {

@@ -13,9 +13,9 @@
 #include "code/game/obj/Bomb.h"
 #include "code/game/obj/BombPreview.h"
 #include "code/menu/Pause.h"
+#include "platform/Lib.h"
 #include "platform/app/Gamepad.h"
 #include "platform/app/Keyboard.h"
-#include "platform/Lib.h"
 #include "platform/display/Sprite.h"
 #include "platform/tween/Tween.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/display/BitmapData.h"
 #include "platform/Geom.h"
+#include "platform/display/BitmapData.h"
 
 namespace raycaster {
 

@@ -9,10 +9,10 @@
 
 #include "platform/Event.h"
 #include "platform/FixedStep.h"
-#include "platform/app/Gamepad.h"
 #include "platform/Lib.h"
 #include "platform/Log.h"
 #include "platform/Native.h"
+#include "platform/app/Gamepad.h"
 #include "platform/app/ScriptedPad.h"
 #include "platform/sound/SoundMixer.h"
 #include "platform/tween/Tween.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/app/Gamepad.h"
 #include "platform/Log.h"
 #include "platform/Native.h"
+#include "platform/app/Gamepad.h"
 
 namespace platform {
 

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "platform/app/ApplicationSignal.h"
+#include "platform/app/WindowAttributes.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Stage.h"
-#include "platform/app/WindowAttributes.h"
 
 namespace platform {
 

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "platform/Log.h"
-#include "platform/sound/OggPages.h"
 #include "platform/assets/Png.h"
+#include "platform/sound/OggPages.h"
 
 namespace platform {
 

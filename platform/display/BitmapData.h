@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display/BlendMode.h"
 #include "platform/Geom.h"
+#include "platform/display/BlendMode.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/display/BlendMode.h"
 #include "platform/Geom.h"
+#include "platform/display/BlendMode.h"
 
 namespace platform::blend {
 

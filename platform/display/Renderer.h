@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/display/BlendMode.h"
 #include "platform/Geom.h"
+#include "platform/display/BlendMode.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/KeptFrame.h"
 #include "platform/display/RenderTarget.h"

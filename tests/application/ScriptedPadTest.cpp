@@ -11,9 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/Native.h"
 #include "platform/app/Application.h"
 #include "platform/app/Gamepad.h"
-#include "platform/Native.h"
 #include "platform/app/ScriptedPad.h"
 #include "platform/app/System.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/Assets.h"
 #include "platform/Native.h"
-#include "platform/assets/Png.h"
 #include "platform/app/System.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Png.h"
 #include "tests/support/Codecs.h"
 #include "tests/support/Sounds.h"
 #include "tests/support/TestFolder.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "lumora/Lumora.h"
-#include "platform/display/BitmapData.h"
 #include "platform/Native.h"
+#include "platform/display/BitmapData.h"
 #include "platform/native/codecs/LimeCodecs.h"
 
 namespace {

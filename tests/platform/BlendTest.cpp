@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/display/Blend.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Blend.h"
 #include "tests/support/Pixels.h"
 
 using namespace platform;

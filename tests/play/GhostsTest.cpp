@@ -5,8 +5,8 @@
 #include "code/game/mobs/Ghost.h"
 #include "code/game/mobs/states/GhostChase.h"
 #include "code/game/obj/GhostSpawn.h"
-#include "platform/app/Keyboard.h"
 #include "platform/Lib.h"
+#include "platform/app/Keyboard.h"
 #include "tests/play/PlayFixture.h"
 
 namespace game::test {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "code/game/Sounds.h"
-#include "platform/assets/Assets.h"
 #include "platform/Lib.h"
+#include "platform/assets/Assets.h"
 #include "platform/sound/Sound.h"
 #include "tests/support/Codecs.h"
 

@@ -13,8 +13,8 @@
 #include "code/game/Game.h"
 #include "code/menu/MainMenu.h"
 #include "lumora/Lumora.h"
-#include "platform/assets/Assets.h"
 #include "platform/app/Keyboard.h"
+#include "platform/assets/Assets.h"
 #include "tests/play/PlayFixture.h"
 
 using platform::GamepadAxis;

@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "platform/display/BitmapData.h"
 #include "platform/Event.h"
 #include "platform/FixedStep.h"
 #include "platform/Lib.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Renderer.h"
+#include "platform/display/Sprite.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SoundData.h"
 #include "platform/sound/SoundMixer.h"
-#include "platform/display/Sprite.h"
 #include "platform/tween/Tween.h"
 
 using platform::Event;

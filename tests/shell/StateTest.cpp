@@ -9,9 +9,9 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/app/Keyboard.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/Assets.h"
-#include "platform/app/Keyboard.h"
 #include "platform/sound/Mixer.h"
 #include "platform/sound/SoundMixer.h"
 #include "platform/tween/SoundTween.h"

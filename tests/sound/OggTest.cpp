@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/Native.h"
+#include "platform/native/codecs/LimeCodecs.h"
 #include "platform/sound/OggPages.h"
 #include "platform/sound/Sound.h"
-#include "platform/native/codecs/LimeCodecs.h"
 #include "tests/support/Codecs.h"
 #include "tests/support/Sounds.h"
 

@@ -2,9 +2,9 @@
 #include "tests/support/RunningGame.h"
 
 #include "code/ApplicationMain.h"
-#include "platform/assets/Assets.h"
 #include "platform/FixedStep.h"
 #include "platform/app/Gamepad.h"
+#include "platform/assets/Assets.h"
 #include "platform/sound/SoundMixer.h"
 #include "platform/tween/Tween.h"
 
