@@ -25,9 +25,22 @@ namespace {
 
 const char* LOOP = "assets/sound/loop.ogg";
 
+// The sound library's folder: made once a process, removed as the process ends.
+const std::filesystem::path& soundFolder() {
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder{std::filesystem::temp_directory_path() / ("shell-test-" + std::to_string(getpid()))};
+    return folder.path;
+}
+
 // A library "default" with one sound (3 s of silence through the fake decoder).
 void registerSoundLibrary() {
-    auto root = std::filesystem::temp_directory_path() / ("shell-test-" + std::to_string(getpid()));
+    const auto& root = soundFolder();
     std::filesystem::create_directories(root / "assets/sound");
     std::ofstream(root / LOOP) << "not really ogg";
     std::string error;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/TestFolder.h"
+
 namespace support {
 
 constexpr uid_t NOBODY = 65534;
@@ -31,18 +33,27 @@ inline void becomeUnprivilegedOrExit() {
 }
 
 // While it lives, death tests start their child afresh (fork and exec) rather than as
-// a copy of this process, so that no thread of it is copied half-way.
+// a copy of this process, so that no thread of it is copied half-way. The child
+// shares this process's test folders (see testFolder).
 class FreshDeathTestChildren {
 public:
     FreshDeathTestChildren() : _style(GTEST_FLAG_GET(death_test_style)) {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (!std::getenv(TEST_FOLDER_OWNER)) {
+            ::setenv(TEST_FOLDER_OWNER, std::to_string(::getpid()).c_str(), 1);
+            _handedOn = true;
+        }
     }
-    ~FreshDeathTestChildren() { GTEST_FLAG_SET(death_test_style, _style); }
+    ~FreshDeathTestChildren() {
+        GTEST_FLAG_SET(death_test_style, _style);
+        if (_handedOn) ::unsetenv(TEST_FOLDER_OWNER);
+    }
     FreshDeathTestChildren(const FreshDeathTestChildren&) = delete;
     FreshDeathTestChildren& operator=(const FreshDeathTestChildren&) = delete;
 
 private:
     std::string _style;
+    bool _handedOn = false;
 };
 
 // Makes top and everything under it readable (and its folders enterable) by every
