@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "tests/server/server_process.h"
 
@@ -22,8 +23,13 @@ protected:
         json::object opt;
         opt["shots"] = std::filesystem::path(WENDLE_SCREENSHOT).parent_path().string();
         for (const char* name : {"share", "motion", "over", "touch", "lost"}) {
-            servers().push_back(
-                std::make_unique<ServerProcess>(WENDLE_SOURCE_DIR, std::to_string(freePort()).c_str()));
+            // The motion scenario judges each frame against steps the server takes on
+            // time; its ticks ask for real-time priority, so that a busy test machine
+            // does not make them late (where that is refused, they run as usual).
+            Launch launch;
+            launch.realTime = std::string_view(name) == "motion";
+            servers().push_back(std::make_unique<ServerProcess>(WENDLE_SOURCE_DIR,
+                                                                std::to_string(freePort()).c_str(), true, launch));
             json::object s;
             s["port"] = servers().back()->port();
             s["pid"] = servers().back()->pid();

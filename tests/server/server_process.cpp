@@ -123,6 +123,7 @@ ServerProcess::ServerProcess(const fs::path& workDir, const char* portValue, boo
         int devnull = ::open("/dev/null", O_RDWR);
         ::dup2(devnull, STDIN_FILENO);
         ::dup2(devnull, STDOUT_FILENO);
+        if (launch.realTime) ::setenv("WENDLE_REALTIME", "1", 1);
         if (portValue)
             ::setenv("PORT", portValue, 1);
         else

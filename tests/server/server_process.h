@@ -39,6 +39,8 @@ struct Launch {
     // RLIMIT_RTPRIO 0 and, where this process may drop it, no CAP_SYS_NICE: a
     // request for real-time priority is refused even to root.
     bool realTimeRefused = false;
+    // WENDLE_REALTIME=1 in its environment: its ticks ask for real-time priority.
+    bool realTime = false;
 };
 
 class ServerProcess {
