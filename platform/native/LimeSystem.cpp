@@ -25,6 +25,14 @@ bool hasDisplayVariable() {
     return (x && *x) || (w && *w);
 }
 
+// The display the environment names, X's first.
+std::string displayName() {
+    const char* x = std::getenv("DISPLAY");
+    if (x && *x) return x;
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return w ? w : "";
+}
+
 void SDLCALL audioThunk(void*, Uint8* stream, int len) {
     // The device was opened for exactly stereo float, so len is a whole number of frames.
     auto* out = reinterpret_cast<float*>(stream);
@@ -82,11 +90,16 @@ int32_t lime_init(void) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
-        // A display named but not reachable: fall back to showing nothing rather than failing.
-        std::string first = SDL_GetError();
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
-            setSdlError("SDL_Init failed (" + first + ")");
+        setSdlError("SDL_Init failed");
+        return -1;
+    }
+    // When no display answers, SDL goes on with its offscreen driver. A display that is
+    // named but cannot be reached ends the start instead: going on without a window
+    // would leave a game running that nobody sees.
+    if (!std::getenv("SDL_VIDEODRIVER") && hasDisplayVariable()) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+            setError("Cannot open the display \"" + displayName() + "\": no X or Wayland server answers there");
             return -1;
         }
     }

@@ -4,9 +4,10 @@
 # run folder's assets (its two labels at their rows, "start" selected, the maze behind
 # them), also when started from another folder (the repository's root, a temporary
 # folder), the --window-width option, a clean exit on SIGTERM and when another X
-# client destroys the window, the start-up error
-# without the native module, and the error box of a damaged asset: its text names the
-# file, it fits the screen, and SIGTERM or SIGINT end the game while it shows.
+# client destroys the window, the start-up errors without the native module and with
+# a display that does not answer, and the error box of a damaged asset: its text
+# names the file, it fits the screen, and SIGTERM or SIGINT end the game while it
+# shows.
 # tests/e2e/play.sh and flows.sh play the game itself and check the play screen.
 # Usage: e2e.sh <run folder> [screenshot folder]   (needs xvfb-run, xdotool, xwininfo, ImageMagick)
 set -euo pipefail
@@ -31,6 +32,23 @@ set -e
 [ "$code" = 255 ] || fail "without the module: exit code $code, want 255"
 grep -q "Could not load module lime@lime_init__prime" "$work/nomodule.err" || fail "without the module: $(cat "$work/nomodule.err")"
 echo "e2e: no module: exit 255 and the error text"
+
+# A display that is named but does not answer: the start ends with an error that
+# names it, instead of a game running on without a window.
+n=4242
+while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+set +e
+# SDL reaches libdbus on the way, whose buffers the leak checker of the sanitizer
+# build would report.
+(cd "$game" && env -u WAYLAND_DISPLAY DISPLAY=":$n" \
+   LSAN_OPTIONS="suppressions=$repo/tests/e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+   timeout 60 ./Quendrix >/dev/null 2>"$work/nodisplay.err")
+code=$?
+set -e
+[ "$code" = 255 ] || fail "with no server at display :$n: exit code $code, want 255: $(cat "$work/nodisplay.err")"
+grep -q "^Error: Could not start: Cannot open the display \":$n\": " "$work/nodisplay.err" ||
+  fail "with no server at display :$n: $(cat "$work/nodisplay.err")"
+echo "e2e: no display server: exit 255 and $(grep '^Error: ' "$work/nodisplay.err")"
 
 # The menu's sprite file cut in half: the error names the file and says what is wrong.
 cp -r "$game" "$work/cutsprite"
