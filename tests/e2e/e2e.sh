@@ -22,46 +22,37 @@ source "$repo/tests/e2e/common.sh"
 game="$work/game"
 copy_run_folder "$run" "$game"
 
+# Starts the game without a window from the folder given and checks that the start
+# fails: exit code 255 (-1) and an error line matching the pattern on stderr.
+# Args: what (for the messages), folder, pattern, then the command with its environment.
+start_fails() {
+  local what=$1 from=$2 pattern=$3; shift 3
+  local err="$work/start-fails.err" code=0
+  (cd "$from" && timeout 60 env -u WAYLAND_DISPLAY "$@" >/dev/null 2>"$err") || code=$?
+  [ "$code" = 255 ] || fail "$what: exit code $code, want 255: $(cat "$err")"
+  grep -q "$pattern" "$err" || fail "$what: $(cat "$err")"
+  echo "e2e: $what: exit 255 and $(grep -m1 "$pattern" "$err")"
+}
+
 # 1. Without the module: error text on stderr (no display), exit code -1.
 mkdir "$work/nomodule"
 cp "$run/Quendrix" "$work/nomodule/"
-set +e
-(cd "$work/nomodule" && env -u DISPLAY -u WAYLAND_DISPLAY ./Quendrix >"$work/nomodule.out" 2>"$work/nomodule.err")
-code=$?
-set -e
-[ "$code" = 255 ] || fail "without the module: exit code $code, want 255"
-grep -q "Could not load module lime@lime_init__prime" "$work/nomodule.err" || fail "without the module: $(cat "$work/nomodule.err")"
-echo "e2e: no module: exit 255 and the error text"
+start_fails "no module" "$work/nomodule" "Could not load module lime@lime_init__prime" -u DISPLAY ./Quendrix
 
 # A display that is named but does not answer: the start ends with an error that
-# names it, instead of a game running on without a window.
+# names it, instead of a game running on without a window. SDL reaches libdbus on
+# the way, whose buffers the leak checker of the sanitizer build would report.
 n=4242
 while [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-set +e
-# SDL reaches libdbus on the way, whose buffers the leak checker of the sanitizer
-# build would report.
-(cd "$game" && env -u WAYLAND_DISPLAY DISPLAY=":$n" \
-   LSAN_OPTIONS="suppressions=$repo/tests/e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-   timeout 60 ./Quendrix >/dev/null 2>"$work/nodisplay.err")
-code=$?
-set -e
-[ "$code" = 255 ] || fail "with no server at display :$n: exit code $code, want 255: $(cat "$work/nodisplay.err")"
-grep -q "^Error: Could not start: Cannot open the display \":$n\": " "$work/nodisplay.err" ||
-  fail "with no server at display :$n: $(cat "$work/nodisplay.err")"
-echo "e2e: no display server: exit 255 and $(grep '^Error: ' "$work/nodisplay.err")"
+start_fails "no display server" "$game" "^Error: Could not start: Cannot open the display \":$n\": " \
+  DISPLAY=":$n" LSAN_OPTIONS="suppressions=$repo/tests/e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" ./Quendrix
 
 # The menu's sprite file cut in half: the error names the file and says what is wrong.
 cp -r "$game" "$work/cutsprite"
 labels=assets/ui/labels.aseprite
 head -c $(( $(stat -c %s "$game/$labels") / 2 )) "$game/$labels" >"$work/cutsprite/$labels"
-set +e
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$work/cutsprite/Quendrix" >/dev/null 2>"$work/cutsprite.err")
-code=$?
-set -e
-[ "$code" = 255 ] || fail "with a damaged sprite: exit code $code, want 255: $(cat "$work/cutsprite.err")"
-grep -q "^Error: Damaged asset \"$labels\": frame [0-9]* of [0-9]*: " "$work/cutsprite.err" ||
-  fail "with a damaged sprite: $(cat "$work/cutsprite.err")"
-echo "e2e: damaged sprite: exit 255 and $(grep '^Error: ' "$work/cutsprite.err")"
+start_fails "damaged sprite" "$work" "^Error: Damaged asset \"$labels\": frame [0-9]* of [0-9]*: " \
+  -u DISPLAY "$work/cutsprite/Quendrix"
 # A menu level cut short: a long parse error for the box under Xvfb.
 cp -r "$game" "$work/brokenlevel"
 printf '%s' '{"width": 9, "height": 9, "tiles": [[{"floorTextureID": 0, "wallTextureID": ' \
