@@ -14,6 +14,7 @@
 #include "src/lobby.h"
 #include "src/log.h"
 #include "src/net.h"
+#include "src/real_time.h"
 #include "src/scheduler.h"
 #include "src/server.h"
 

@@ -12,6 +12,7 @@
 #include <pthread.h>
 
 #include "src/log.h"
+#include "src/real_time.h"
 #include "src/room.h"
 
 namespace wendle {

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "src/histogram.h"
-#include "src/real_time.h"  // the tick threads' priority, which the network threads take too
 
 namespace wendle {
 
