@@ -23,8 +23,9 @@ const ui = {
 };
 
 // What the page shows, for anyone curious (the tests read it). `drawn` is the
-// last frame: the server time it shows and where every snake was drawn; `trace`,
-// when a test sets it to an array, gets one entry per frame.
+// last frame: the server time it shows, whether the own snake's "you" tag and ring
+// were on it, and where every snake was drawn; `trace`, when a test sets it to an
+// array, gets one entry per frame.
 window.wendle = {
   state: null, draws: 0, connected: false, closed: false, roomOver: false, phase: 'connecting',
   connects: 0, drawn: null, trace: null,
@@ -202,7 +203,7 @@ function drawFrame() {
     w.draws++;
   }
   w.drawn = {
-    at, serverTime: view.serverTime, messageNow: view.messageNow,
+    at, serverTime: view.serverTime, messageNow: view.messageNow, intro: intro !== null,
     players: view.players.map((p) => ({ id: p.id, x: p.x, y: p.y, dx: p.dx, dy: p.dy, gameOver: p.gameOver,
                                         length: p.tail.length, color: p.color })),
   };

@@ -101,7 +101,9 @@ async function share(context, result) {
     return p.dx === dx && p.dy === dy;
   }, [sa.playerId, ...want], WAIT);
 
-  // The pixel at the centre of A's head as B drew it has A's colour.
+  // The pixel at the centre of A's head as B drew it has A's colour, once B's own
+  // "you" tag and ring, which may lie over A's head, are gone.
+  await b.waitForFunction(() => !window.wendle.drawn.intro, null, WAIT);
   result.headPixel = await b.evaluate((id) => {
     const d = window.wendle.drawn;
     const p = d.players.find((q) => q.id === id);
