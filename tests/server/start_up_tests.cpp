@@ -7,11 +7,15 @@
 #include <pthread.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "src/thread_counts.h"
@@ -164,6 +168,41 @@ TEST(StartUp, PortSettingAndListenFailure) {
         auto lines = second.logLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "listen tcp :" + std::to_string(port) + ": Address already in use");
+    }
+}
+
+// An accept that fails with a network error already pending on the new connection
+// is retried, with its line in the log; one that says the listening socket is gone
+// ends the server with status 1 and a line that names the error. A filter makes
+// every accept fail with the error.
+TEST(StartUp, AcceptErrorsPassUnlessTheListeningSocketIsGone) {
+    Site site;
+    struct Case {
+        int error;
+        bool endsTheServer;
+    };
+    const Case cases[] = {{ENETDOWN, false}, {ENOPROTOOPT, false}, {EHOSTDOWN, false},  {ENONET, false},
+                          {EHOSTUNREACH, false}, {EOPNOTSUPP, false}, {ENETUNREACH, false}, {EBADF, true}};
+    for (const Case& c : cases) {
+        const std::string text = std::system_category().message(c.error);
+        Launch launch;
+        launch.failingCalls = {{SYS_accept, c.error}, {SYS_accept4, c.error}};
+        const int port = freePort();
+        ServerProcess server(site.dir.path(), std::to_string(port).c_str(), true, launch);
+        // Waits in the backlog: every accept of it fails. (The start-up's own test
+        // connection may have ended the server already.)
+        const int fd = connectLoopback(port);
+        if (c.endsTheServer) {
+            EXPECT_EQ(server.waitExit(std::chrono::seconds(10)), 1) << text;
+            auto lines = server.logLines();
+            ASSERT_FALSE(lines.empty()) << text;
+            EXPECT_EQ(lines.back(), "accept tcp :" + std::to_string(port) + ": " + text);
+        } else {
+            ASSERT_GE(fd, 0) << text;
+            EXPECT_TRUE(server.waitForLogPrefix("http: Accept error: " + text + "; retrying in ")) << text;
+            EXPECT_EQ(server.waitExit(std::chrono::milliseconds(300)), -1) << text << ": the server goes on";
+        }
+        if (fd >= 0) ::close(fd);
     }
 }
 
