@@ -6,9 +6,10 @@
 // connection's start (or of the first bytes of a later request), and a connection
 // may stay idle between requests for idleLimit, and the client must take more of a
 // response within writeLimit of the last bytes it took (one that stops reading loses
-// the connection, and with it the file's descriptor; a slow one still gets the whole
-// file). A 503 for want of descriptors closes the connection too. A player's
-// socket, once handed over, has none of them: players may send nothing for long,
+// the connection, and with it the file's descriptor; a slow one gets the whole file
+// when it keeps up with its receive window, as src/write_watch.cpp says). A 503 for
+// want of descriptors closes the connection too. A player's socket, once handed
+// over, has none of them: players may send nothing for long,
 // and their writes have a bounded queue of their own.
 //
 // Framing: a request whose body's end cannot be known (a Transfer-Encoding that does
