@@ -150,7 +150,10 @@ int runServer(const ServerOptions& options, Lobby& lobby) {
             if (realTime) preferRealTime();
             ioc->run();
         });
-    // This thread runs the first loop, and the acceptor, itself.
+    // This thread runs the first loop, and the acceptor, itself: it is a network
+    // thread like the others, named so before it asks for real time (a refusal is
+    // logged under the asking thread's name).
+    pthread_setname_np(pthread_self(), "wendle-net");
     if (options.realTimeNetwork) preferRealTime();
     contexts->front()->run();
     for (auto& t : threads) t.join();
