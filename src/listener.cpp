@@ -150,11 +150,10 @@ int runServer(const ServerOptions& options, Lobby& lobby) {
             if (realTime) preferRealTime();
             ioc->run();
         });
-    // This thread runs the first loop, and the acceptor, itself: it is a network
-    // thread like the others, named so before it asks for real time (a refusal is
-    // logged under the asking thread's name).
-    pthread_setname_np(pthread_self(), "wendle-net");
-    if (options.realTimeNetwork) preferRealTime();
+    // This thread runs the first loop, and the acceptor, itself: a network thread
+    // like the others, whose refusal is theirs, but it keeps the program's name, the
+    // process's own (pgrep and kill find the server by it).
+    if (options.realTimeNetwork) preferRealTime("wendle-net");
     contexts->front()->run();
     for (auto& t : threads) t.join();
     lobby.scheduler().setAfterPass({});

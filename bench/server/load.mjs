@@ -34,11 +34,11 @@ const rssKiB = () => {
   const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
   return Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
 };
-// The server's network threads (its main thread, named as they are, runs the first loop) and tick threads.
+// The server's network threads (its main thread runs the first loop) and tick threads.
 const serverThreads = () => {
   const tasks = fs.readdirSync(`/proc/${pid}/task`);
   const named = (name) => tasks.filter((t) => fs.readFileSync(`/proc/${pid}/task/${t}/comm`, 'utf8').trim() === name);
-  return { network: named('wendle-net').length, tick: named('wendle-tick').length };
+  return { network: 1 + named('wendle-net').length, tick: named('wendle-tick').length };
 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const statsLine = async (logFile) => {

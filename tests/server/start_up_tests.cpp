@@ -281,11 +281,12 @@ TEST(StartUp, ARefusedRealTimeRequestIsLoggedOnceForEachKindOfThread) {
     std::set<std::string> asking;
     for (const auto& t : threads) {
         if (t.policy == SCHED_FIFO) GTEST_SKIP() << "the right to real-time priority could not be taken from the server";
-        if (t.role == Role::TICK || (t.role == Role::NETWORK && want.realTimeNetwork)) asking.insert(t.name);
-        // The main thread runs the first network loop: it is named as the others
-        // are before it asks, so that its refusal is theirs.
+        if (t.role == Role::TICK) asking.insert("wendle-tick");
+        if (t.role == Role::NETWORK && want.realTimeNetwork) asking.insert("wendle-net");
+        // The main thread runs the first network loop, so its refusal is the network
+        // threads', but it keeps the program's name, by which the process is found.
         if (t.tid == server.pid()) {
-            EXPECT_EQ(t.name, "wendle-net") << "the main thread";
+            EXPECT_EQ(t.name, "wendle-server") << "the main thread";
         }
     }
     std::set<std::string> kinds{"wendle-tick"};
