@@ -6,9 +6,10 @@
 // connection's start (or of the first bytes of a later request), and a connection
 // may stay idle between requests for idleLimit, and the client must take more of a
 // response within writeLimit of the last bytes it took (one that stops reading loses
-// the connection, and with it the file's descriptor; a slow one still gets the whole
-// file). A 503 for want of descriptors closes the connection too. A player's
-// socket, once handed over, has none of them: players may send nothing for long,
+// the connection, and with it the file's descriptor; a slow one gets the whole file
+// when it keeps up with its receive window, as src/write_watch.cpp says). A 503 for
+// want of descriptors closes the connection too. A player's socket, once handed
+// over, has none of them: players may send nothing for long,
 // and their writes have a bounded queue of their own.
 //
 // Framing: a request whose body's end cannot be known (a Transfer-Encoding that does
@@ -24,6 +25,7 @@
 #include <tuple>
 
 #include "src/file_range_body.h"
+#include "src/http_answer.h"
 #include "src/http_util.h"
 #include "src/log.h"
 #include "src/player_session.h"
@@ -34,14 +36,17 @@ namespace wendle {
 namespace {
 
 // Writes a response a piece at a time under a WriteWatch: the client must take
-// some of it within every `limit`.
+// some of it within every `limit`. `headOnly`: the answer to HEAD, its header alone,
+// whatever body it has.
 template <class Body>
 net::awaitable<error_code> writeResponse(beast::tcp_stream& stream, http::response<Body>& res,
-                                         std::chrono::milliseconds limit) {
+                                         std::chrono::milliseconds limit, bool headOnly) {
+    res.set(http::field::server, SERVER_TOKEN);
     http::response_serializer<Body> serializer{res};
+    serializer.split(headOnly);  // stops after the header
     WriteWatch watch(stream.socket(), limit);
     error_code ec;
-    while (!ec && !serializer.is_done()) {
+    while (!ec && !(headOnly ? serializer.is_header_done() : serializer.is_done())) {
         std::tie(ec, std::ignore) = co_await http::async_write_some(stream, serializer, AS_TUPLE);
         // The watch may have given up while this piece's completion waited to run.
         if (!ec && watch.expired()) ec = beast::error::timeout;
@@ -49,15 +54,15 @@ net::awaitable<error_code> writeResponse(beast::tcp_stream& stream, http::respon
     co_return ec;
 }
 
-// A short plain-text answer after which the connection closes.
+// A short plain-text answer after which the connection closes; `head`: to HEAD.
 net::awaitable<void> writeRefusal(beast::tcp_stream& stream, http::status status, std::string body,
-                                  std::chrono::milliseconds limit) {
+                                  std::chrono::milliseconds limit, bool head) {
     http::response<http::string_body> res{status, 11};
     res.set(http::field::content_type, "text/plain; charset=utf-8");
     res.body() = std::move(body);
     res.keep_alive(false);
     res.prepare_payload();
-    co_await writeResponse(stream, res, limit);
+    co_await writeResponse(stream, res, limit, head);
 }
 
 struct Refusal {
@@ -116,13 +121,15 @@ net::awaitable<void> writeStatic(beast::tcp_stream& stream, const http::request<
         res.set(http::field::date, httpDate(std::time(nullptr)));
         res.keep_alive(keepAlive);
     };
-    if (out.hasFile && !out.headOnly) {
+    // HEAD: every answer, of a file or not, is written without its body.
+    const bool head = isHead(req);
+    if (out.hasFile) {
         // Exactly the bytes the headers announce, read from the file as they go out.
         http::response<FileRangeBody> res{static_cast<http::status>(out.status), req.version()};
         fill(res);
         res.body() = {std::move(out.file), out.offset, out.length};
         res.prepare_payload();
-        error_code ec = co_await writeResponse(stream, res, shared.writeLimit);
+        error_code ec = co_await writeResponse(stream, res, shared.writeLimit, head);
         if (ec) keepAlive = false;
         // The length is already sent: the client must see the answer cut short.
         if (ec == http::error::short_read)
@@ -131,20 +138,11 @@ net::awaitable<void> writeStatic(beast::tcp_stream& stream, const http::request<
     }
     http::response<http::string_body> res{static_cast<http::status>(out.status), req.version()};
     fill(res);
-    if (out.hasFile) {
-        res.content_length(out.length);  // HEAD: the length of what GET would send
-    } else if (out.status == 304) {
-        // no body and no length
-    } else {
-        res.body() = out.body;
-        if (out.headOnly) {
-            res.content_length(out.body.size());
-            res.body().clear();
-        } else {
-            res.prepare_payload();
-        }
+    if (out.status != 304) {  // a 304 has no body and no length
+        res.body() = std::move(out.body);
+        res.prepare_payload();
     }
-    if (co_await writeResponse(stream, res, shared.writeLimit)) keepAlive = false;
+    if (co_await writeResponse(stream, res, shared.writeLimit, head)) keepAlive = false;
 }
 
 bool isPlayerPath(std::string_view target) { return target.substr(0, target.find('?')) == "/ws"; }
@@ -181,15 +179,21 @@ net::awaitable<void> httpSession(tcp::socket socket, size_t context, std::shared
             std::tie(ec, n) = co_await http::async_read(stream, buffer, parser, AS_TUPLE);
         stream.expires_never();
         if (ec && !isQuietEnd(ec)) refusal = badRequest();
-        if (refusal) co_await writeRefusal(stream, refusal->status, std::move(refusal->body), shared->writeLimit);
+        // The method is known once the request line has been read, even when a later field fails.
+        if (refusal)
+            co_await writeRefusal(stream, refusal->status, std::move(refusal->body), shared->writeLimit,
+                                  isHead(parser.get()));
         if (ec || refusal) break;
         if (isPlayerPath(std::string_view(parser.get().target()))) {
             // The player's own coroutine owns the socket from here; this frame
             // (and its read buffer and timer) goes away.
+            // What the client sent after the request (its first frames) goes with it.
+            std::string after = beast::buffers_to_string(buffer.data());
             tcp::socket player = stream.release_socket();
             auto executor = player.get_executor();
-            net::co_spawn(executor, playerSession(std::move(player), context, parser.release(), shared,
-                                                       std::chrono::steady_clock::now()),
+            net::co_spawn(executor,
+                          playerSession(std::move(player), context, parser.release(), std::move(after), shared,
+                                        std::chrono::steady_clock::now()),
                           net::detached);
             co_return;
         }

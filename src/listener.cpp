@@ -28,10 +28,14 @@ constexpr milliseconds FIRST_BACKOFF{5};
 constexpr milliseconds MAX_BACKOFF{1000};
 constexpr auto LOG_EVERY = std::chrono::seconds(1);
 
-bool isTemporaryAcceptError(const error_code& ec) {
-    return ec == net::error::no_descriptors || ec == net::error::no_buffer_space || ec == net::error::no_memory ||
-           ec == net::error::connection_aborted || ec.value() == ENFILE || ec.value() == EPERM ||
-           ec.value() == EPROTO;
+// The accept errors that say the listening socket itself is gone (closed, or not a
+// listening socket any more): no later accept can succeed. Every other one passes:
+// running out of descriptors or memory, and the network errors already pending on
+// the new connection (ENETDOWN, EPROTO, EHOSTUNREACH, ECONNABORTED...), which
+// accept(2) asks to be treated like EAGAIN.
+bool listenerGone(const error_code& ec) {
+    return ec == net::error::bad_descriptor || ec == net::error::not_socket || ec == net::error::invalid_argument ||
+           ec == net::error::operation_aborted || ec.value() == EFAULT;
 }
 
 // "5ms", "640ms", "1s".
@@ -42,7 +46,8 @@ std::string durationText(milliseconds d) {
 
 // A failing accept (out of descriptors, most likely) is retried after a pause
 // that doubles up to a second, and reported at most once a second, so that the
-// loop neither spins nor floods the log while the condition lasts.
+// loop neither spins nor floods the log while the condition lasts. Only a listening
+// socket that is gone ends the loop, and with it the server.
 net::awaitable<void> acceptLoop(tcp::acceptor& acceptor, const Contexts& contexts, std::shared_ptr<Shared> shared,
                                 error_code& failure) {
     net::steady_timer backoff(*contexts[0]);
@@ -53,7 +58,7 @@ net::awaitable<void> acceptLoop(tcp::acceptor& acceptor, const Contexts& context
         const size_t context = next % contexts.size();
         auto [ec, socket] = co_await acceptor.async_accept(*contexts[context], AS_TUPLE);
         if (ec) {
-            if (isTemporaryAcceptError(ec)) {
+            if (!listenerGone(ec)) {
                 delay = delay.count() == 0 ? FIRST_BACKOFF : std::min(delay * 2, MAX_BACKOFF);
                 auto now = steady_clock::now();
                 if (!lastReported || now - *lastReported >= LOG_EVERY) {
@@ -145,8 +150,10 @@ int runServer(const ServerOptions& options, Lobby& lobby) {
             if (realTime) preferRealTime();
             ioc->run();
         });
-    // This thread runs the first loop, and the acceptor, itself.
-    if (options.realTimeNetwork) preferRealTime();
+    // This thread runs the first loop, and the acceptor, itself: a network thread
+    // like the others, whose refusal is theirs, but it keeps the program's name, the
+    // process's own (pgrep and kill find the server by it).
+    if (options.realTimeNetwork) preferRealTime("wendle-net");
     contexts->front()->run();
     for (auto& t : threads) t.join();
     lobby.scheduler().setAfterPass({});

@@ -80,9 +80,10 @@ int main() {
     // a busy machine an ordinary thread can wait milliseconds for a core before it
     // ticks or writes a pass's messages, but real-time ones hold their cores against
     // every other job of the host. With the setting the tick threads take it, and
-    // from four CPUs on the network threads too; together they are then at most
-    // three quarters of the CPUs, so the rest of the machine keeps a quarter even
-    // when the server is overloaded.
+    // from four CPUs on the network threads too; from two CPUs on they are then at
+    // most three quarters of the CPUs, so the rest of the machine keeps a quarter
+    // even when the server is overloaded (on two or three CPUs it keeps more). On one
+    // CPU the tick thread is real-time on it, and only its sleeps leave it to others.
     const char* realTimeSetting = std::getenv("WENDLE_REALTIME");
     const bool realTime = realTimeSetting && std::string_view(realTimeSetting) == "1";
     // Sized by the CPUs this process may run on, not by the machine's cores.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "src/http_answer.h"
 #include "src/http_util.h"
 #include "src/lobby.h"
 #include "src/log.h"
@@ -31,17 +32,45 @@ std::string peerAddress(const tcp::socket& socket) {
     return address.to_string();
 }
 
+// The request again as the WebSocket handshake reads it, followed by `after`: its
+// request line and the fields the handshake looks at. The rest of it (its body and
+// that body's framing among them) was dealt with here, and leaving it out keeps the
+// whole within the handshake's small read buffer.
+std::string handshakeBytes(const http::request<http::string_body>& req, std::string_view after) {
+    std::string out = std::string(req.method_string()) + " " + std::string(req.target()) + " HTTP/" +
+                      std::to_string(req.version() / 10) + "." + std::to_string(req.version() % 10) + "\r\n";
+    for (const auto& field : req) {
+        switch (field.name()) {
+        case http::field::host:
+        case http::field::connection:
+        case http::field::upgrade:
+        case http::field::sec_websocket_key:
+        case http::field::sec_websocket_version:
+        case http::field::expect:
+            out.append(field.name_string()).append(": ").append(field.value()).append("\r\n");
+            break;
+        default: break;
+        }
+    }
+    out.append("\r\n").append(after);
+    return out;
+}
+
 }  // namespace
 
 net::awaitable<void> playerSession(tcp::socket socket, size_t context, http::request<http::string_body> req,
-                                   std::shared_ptr<Shared> shared, std::chrono::steady_clock::time_point requested) {
+                                   std::string after, std::shared_ptr<Shared> shared,
+                                   std::chrono::steady_clock::time_point requested) {
+    const bool head = isHead(req);
     std::optional<std::string_view> origin = headerValue(req, "Origin");
     if (!originAllowed(origin, std::string_view(req[http::field::host]))) {
         http::response<http::string_body> res{http::status::forbidden, req.version()};
+        res.set(http::field::server, SERVER_TOKEN);
         res.set(http::field::content_type, "text/plain; charset=utf-8");
         res.body() = "Forbidden\n";
         res.keep_alive(false);
         res.prepare_payload();
+        if (head) dropBodyForHead(res);
         co_await http::async_write(socket, res, AS_TUPLE);
         logLine("upgrade:websocket: request origin not allowed");
         co_return;
@@ -53,11 +82,21 @@ net::awaitable<void> playerSession(tcp::socket socket, size_t context, http::req
         forwardedFor = isAddressList(*value) ? std::string(*value) : peerAddress(socket);
 
     auto conn = std::make_shared<WsConnection>(std::move(socket), context);
-    if (auto [ec] = co_await conn->ws().async_accept(req, AS_TUPLE); ec) {
+    // The handshake's answer, a refusal included, names this server and no library;
+    // a refusal ends the connection, and one to HEAD has no body.
+    conn->ws().set_option(websocket::stream_base::decorator([head](websocket::response_type& res) {
+        res.set(http::field::server, SERVER_TOKEN);
+        if (res.result() == http::status::switching_protocols) return;
+        res.keep_alive(false);
+        if (head) dropBodyForHead(res);
+    }));
+    const std::string handshake = handshakeBytes(req, after);
+    req = {};  // nothing more of the request is needed
+    after = {};
+    if (auto [ec] = co_await conn->ws().async_accept(net::buffer(handshake), AS_TUPLE); ec) {
         logLine("upgrade:" + ec.message());
         co_return;
     }
-    req = {};  // nothing of the request is needed any more
 
     auto player = std::make_shared<Player>();
     player->Id = randomId();

@@ -14,13 +14,14 @@
 namespace wendle {
 namespace {
 
-// The thread names whose refusal has been logged: taken only as threads start.
+// The kinds of thread whose refusal has been logged: taken only as threads start.
 std::mutex gRefusedLock;
 std::vector<std::string> gRefused;
 
-void logRefusal(int error) {
-    char name[16] = {};
-    if (::pthread_getname_np(::pthread_self(), name, sizeof name) != 0) name[0] = '\0';
+void logRefusal(int error, const char* kind) {
+    char threadName[16] = {};
+    if (!kind && ::pthread_getname_np(::pthread_self(), threadName, sizeof threadName) != 0) threadName[0] = '\0';
+    const std::string name = kind ? kind : threadName;
     {
         std::lock_guard lock(gRefusedLock);
         if (std::find(gRefused.begin(), gRefused.end(), name) != gRefused.end()) return;
@@ -32,10 +33,10 @@ void logRefusal(int error) {
 
 }  // namespace
 
-void preferRealTime() {
+void preferRealTime(const char* kind) {
     sched_param param{};
     param.sched_priority = 1;
-    if (int error = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param)) logRefusal(error);
+    if (int error = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param)) logRefusal(error, kind);
 }
 
 }  // namespace wendle

@@ -6,13 +6,15 @@ namespace wendle {
 
 // Puts the calling thread at the lowest real-time priority (SCHED_FIFO 1) where the
 // system allows it; elsewhere it keeps the normal policy, and the log says so once
-// for each thread name: "Real-time scheduling refused for NAME threads: " and the
-// error's text. Ticks are due every millisecond and a pass's messages are written
+// for each kind of thread: "Real-time scheduling refused for KIND threads: " and
+// the error's text, KIND being the thread's name unless the caller names the kind
+// (the main thread runs a network loop but keeps the program's name, by which
+// operators find the process). Ticks are due every millisecond and a pass's messages are written
 // at once, and on a busy machine an ordinary thread can wait several milliseconds
 // for a core after it wakes. Only when the operator asks for it: real-time threads
 // take their cores from every ordinary job of the host. The tick threads then ask
 // for it, and so do the network threads where the CPUs allow it
 // (ServerOptions::realTimeNetwork); both sleep whenever they have nothing to do.
-void preferRealTime();
+void preferRealTime(const char* kind = nullptr);
 
 }  // namespace wendle

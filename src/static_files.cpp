@@ -126,8 +126,7 @@ std::string wayBackToFile(std::string_view encodedPath) {
 }  // namespace
 
 StaticResponse serveStatic(int rootFd, const StaticRequest& request) {
-    bool head = request.method == "HEAD";
-    if (request.method != "GET" && !head) {
+    if (request.method != "GET" && request.method != "HEAD") {
         StaticResponse r = textResponse(405, "405 method not allowed\n");
         r.headers.emplace_back("Allow", "GET, HEAD");
         return r;
@@ -165,7 +164,6 @@ StaticResponse serveStatic(int rootFd, const StaticRequest& request) {
     std::string lastModified = httpDate(st.st_mtime);
 
     StaticResponse r;
-    r.headOnly = head;
     r.headers.emplace_back("Last-Modified", lastModified);
     r.headers.emplace_back("Accept-Ranges", "bytes");
     if (request.ifModifiedSince) {

@@ -1,7 +1,8 @@
 // The static file server over one folder: GET and HEAD, index.html for a folder, a
 // redirect to the slashed path for a folder named without one, Content-Type by
 // extension, Last-Modified and If-Modified-Since, single byte ranges. It decides
-// the answer; the HTTP session writes it.
+// the answer, the same for HEAD as for GET; the HTTP session writes it, without its
+// body for HEAD.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,6 @@ struct StaticResponse {
     uint64_t offset = 0;
     uint64_t length = 0;
     bool hasFile = false;
-    bool headOnly = false;   // HEAD: headers as for GET, no body
     bool closes = false;     // the connection ends with this answer
 };
 

@@ -1,6 +1,8 @@
 // Opening uses openat2 with RESOLVE_BENEATH where the kernel has it: the kernel
 // then refuses any ".." or symlink that would leave the folder, atomically. Where
-// it does not, the canonical path is checked against the folder's before opening.
+// it does not, or where a system-call filter refuses it (older container runtimes
+// answer calls they do not know with EPERM), the canonical path is checked against
+// the folder's before opening.
 #include "src/static_path.h"
 
 #include <fcntl.h>
@@ -31,6 +33,17 @@ int openWithOpenat2(int dirFd, const std::string& relative) {
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     const char* name = relative.empty() ? "." : relative.c_str();
     return static_cast<int>(::syscall(SYS_openat2, dirFd, name, &how, sizeof how));
+}
+
+// An EPERM from openat2 that a filter gave, not the file: the folder itself, which
+// this process has open, is refused too. Keeps errno.
+bool openat2Refused(int dirFd) {
+    const int error = errno;
+    const int fd = openWithOpenat2(dirFd, std::string());
+    const bool refused = fd < 0 && errno == EPERM;
+    if (fd >= 0) ::close(fd);
+    errno = error;
+    return refused;
 }
 
 // Without openat2: resolve both paths and require the file's to lie inside.
@@ -133,7 +146,7 @@ std::optional<OpenedPath> openBeneath(int dirFd, const std::string& relative, in
     int fd = -1;
     if (gHaveOpenat2) {
         fd = openWithOpenat2(dirFd, relative);
-        if (fd < 0 && errno == ENOSYS) gHaveOpenat2 = false;
+        if (fd < 0 && (errno == ENOSYS || (errno == EPERM && openat2Refused(dirFd)))) gHaveOpenat2 = false;
     }
     if (!gHaveOpenat2) fd = openWithCheck(dirFd, relative);
     if (fd < 0) {

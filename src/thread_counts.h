@@ -16,10 +16,12 @@ struct ThreadCounts {
 
 // A quarter of the CPUs, one to four, tick the rooms: a room's tick is cheap next to
 // the system calls of its messages. With ordinary threads the other CPUs carry the
-// sockets, one network thread each, so that every CPU runs one server thread and a
-// woken thread never waits for another's time slice. With real time asked, half the
-// CPUs carry the sockets, and from four CPUs on their threads take real-time priority
-// too: the real-time threads then hold at most three quarters of the CPUs.
+// sockets, one network thread each, so that from two CPUs on every CPU runs one
+// server thread and a woken thread never waits for another's time slice (one CPU
+// runs both threads). With real time asked, half the CPUs carry the sockets, and from
+// four CPUs on their threads take real-time priority too: from two CPUs on the
+// real-time threads then hold at most three quarters of the CPUs, and on one CPU the
+// one tick thread holds it.
 ThreadCounts threadCountsFor(unsigned cpus, bool realTime);
 
 // How many CPUs the calling thread may run on (at start-up: the process's), at

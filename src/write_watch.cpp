@@ -1,8 +1,10 @@
 // Progress is the kernel's count of acknowledged bytes, read whenever the watch
 // looks: it does not depend on the writer having resumed since its last piece, so a
-// look between a completed send and the writer's next step sees the truth. The
-// wake-up of a blocked write needs a large part of the send buffer free, which a
-// slow reader may take longer than the limit to make; this count moves sooner.
+// look between a completed send and the writer's next step sees the truth. It moves
+// only as the client's receive window reopens, and a receiver reopens a closed
+// window in large steps (once about half its buffer is free): a client must take
+// that much within each limit. With an ordinary receive buffer that comes to about
+// 8 KiB/s; a slower reader shows no progress for a whole limit and is given up.
 #include "src/write_watch.h"
 
 #include <algorithm>
@@ -48,9 +50,10 @@ bool WriteWatch::expired() const { return _state->expired; }
 void WriteWatch::arm(const std::shared_ptr<State>& state) {
     state->timer.async_wait([state](const error_code& ec) {
         if (ec || !state->socket) return;
-        // A look counts at the time it was due, not when its handler ran: looks a
-        // limit apart are then exactly that, and the one at the limit gives up.
-        const auto lookedAt = state->timer.expiry();
+        // Progress is dated by when it was seen, not by when the look was due: after
+        // the process was held up, what the client took meanwhile counts as now, so
+        // a client that kept up is never given up for the server's own delay.
+        const auto lookedAt = steady_clock::now();
         auto taken = bytesAcknowledged(state->socket->native_handle());
         // Unknown: take it for progress rather than end a connection that may be sound.
         if (!taken || !state->taken || *taken > *state->taken) {
@@ -60,7 +63,7 @@ void WriteWatch::arm(const std::shared_ptr<State>& state) {
         if (lookedAt - state->lastProgress < state->limit) {
             // From the last look's due time, so that the looks do not drift later and
             // later (but never into the past, after the process was held up).
-            state->timer.expires_at(std::max(lookedAt + state->period, steady_clock::now()));
+            state->timer.expires_at(std::max(state->timer.expiry() + state->period, lookedAt));
             arm(state);
             return;
         }

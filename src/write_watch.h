@@ -1,5 +1,7 @@
 // Gives up a write that the client takes nothing of for too long: the limit is on
-// progress, not on the whole response, so a slow reader still gets a large file.
+// progress, not on the whole response, so a reader that keeps up with its receive
+// window (src/write_watch.cpp says how fast that is) gets a large file however long
+// it takes.
 #pragma once
 
 #include <chrono>
@@ -10,9 +12,9 @@
 namespace wendle {
 
 // Watches one socket while a response is written to it. The client must take some
-// bytes (acknowledge them, as the kernel counts) within `limit` of the last time it
-// was seen to; the watch looks every period(limit), so a client that stops is given
-// up between `limit` and `limit` plus one period after its last byte. Giving up
+// bytes (acknowledge them, as the kernel counts) within `limit` of the last look
+// that saw it had; the watch looks every period(limit), so a client that stops is
+// given up between `limit` and `limit` plus two periods after its last byte. Giving up
 // cancels the socket's operations and marks the watch expired; the writer checks
 // expired() after each piece, so a piece whose write had already completed when the
 // time ran out ends the response too. Use from the socket's own thread only.

@@ -1,5 +1,6 @@
 #include "src/ws_connection.h"
 
+#include <chrono>
 #include <mutex>
 
 #include "src/hand_over.h"
@@ -13,6 +14,8 @@ namespace {
 
 // A client message larger than this ends its connection.
 constexpr size_t MAX_MESSAGE_BYTES = 64 * 1024;
+// How long the close handshake may wait for the client's answering close frame.
+constexpr auto CLOSE_LIMIT = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -79,7 +82,9 @@ void WsConnection::onRead(error_code ec, size_t n) {
     DecodedInput decoded = decodePlayerInput(_message);
     if (decoded.error) {
         logLine(*decoded.error);
-        leave();
+        // A text message that is no turn holds data unfit for its kind; a binary one
+        // that is none is a kind this server does not take.
+        leave(_ws.got_binary() ? websocket::close_code::unknown_data : websocket::close_code::bad_payload);
         return;
     }
     if (decoded.direction) _lobby->storeInput(_reading->room, *_reading->player, PlayerInput{*decoded.direction});
@@ -88,12 +93,21 @@ void WsConnection::onRead(error_code ec, size_t n) {
     readNext();
 }
 
-void WsConnection::leave() {
+void WsConnection::leave(std::optional<websocket::close_code> code) {
     Reading r = std::move(*_reading);
     _reading.reset();
     _lobby->markOver(r.room, *r.player);
     logLine("Player disconnected " + r.player->Id + " " + r.forwardedFor + " " + r.room->Id);
-    close();
+    if (!code) {
+        close();
+        return;
+    }
+    // The close frame goes after the write in flight, if any, and nothing after it;
+    // a client that does not answer it loses the connection all the same.
+    _queue.close();
+    _closing = true;
+    _ws.set_option(websocket::stream_base::timeout{CLOSE_LIMIT, websocket::stream_base::none(), false});
+    _ws.async_close(*code, [self = shared_from_this()](error_code) { self->closeSocket(); });
 }
 
 void WsConnection::closeSocket() {
@@ -105,7 +119,7 @@ void WsConnection::closeSocket() {
 void WsConnection::writeCurrent() {
     _ws.text(true);
     _ws.async_write(net::buffer(_queue.current()), [self = shared_from_this()](error_code ec, size_t) {
-        if (self->_queue.written(!ec)) self->writeCurrent();
+        if (self->_queue.written(!ec) && !self->_closing) self->writeCurrent();
         if (ec) self->writeFailed("write: " + ec.message());
     });
 }

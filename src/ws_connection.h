@@ -58,8 +58,9 @@ private:
 
     void readNext();
     void onRead(error_code ec, size_t n);
-    // The leave step: the player is over, the socket closed.
-    void leave();
+    // The leave step: the player is over, the socket closed; after a close frame
+    // with `code` when one is given.
+    void leave(std::optional<websocket::close_code> code = std::nullopt);
     void closeSocket();
     void writeCurrent();
     // The player loses its connection (its room drops it at the next tick).
@@ -74,6 +75,7 @@ private:
     std::weak_ptr<Player> _player;
     std::weak_ptr<Room> _room;
     Lobby* _lobby = nullptr;
+    bool _closing = false;  // a close frame is going out: nothing more is written
 };
 
 }  // namespace wendle

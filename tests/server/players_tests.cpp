@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,31 +149,122 @@ TEST(Players, AbsoluteFormUpgradeIsCheckedAgainstItsOwnHost) {
     }
 }
 
+// A client frame: FIN, `opcode`, masked as clients must, a payload under 126 bytes.
+std::string clientFrame(unsigned char opcode, const std::string& payload) {
+    const unsigned char key[4] = {0x12, 0x34, 0x56, 0x78};
+    std::string out{static_cast<char>(0x80 | opcode), static_cast<char>(0x80 | payload.size())};
+    out.append(reinterpret_cast<const char*>(key), 4);
+    for (size_t i = 0; i < payload.size(); ++i) out.push_back(static_cast<char>(payload[i] ^ key[i % 4]));
+    return out;
+}
+
+// The server's frames in `bytes` (unmasked): the code of the first close frame, or
+// -1 when there is none.
+int closeCodeIn(const std::string& bytes) {
+    for (size_t at = 0; at + 2 <= bytes.size();) {
+        const auto b = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+        const unsigned opcode = b(at) & 0x0F;
+        uint64_t length = b(at + 1) & 0x7F;
+        size_t header = 2;
+        if (length == 126) {
+            if (at + 4 > bytes.size()) break;
+            length = (uint64_t{b(at + 2)} << 8) | b(at + 3);
+            header = 4;
+        } else if (length == 127) {
+            if (at + 10 > bytes.size()) break;
+            length = 0;
+            for (size_t i = 0; i < 8; ++i) length = (length << 8) | b(at + 2 + i);
+            header = 10;
+        }
+        if (opcode == 0x8) return at + header + 2 <= bytes.size() ? (b(at + header) << 8) | b(at + header + 1) : 0;
+        at += header + length;
+    }
+    return -1;
+}
+
+// Frames a client sends right behind its upgrade request, in the same write, are
+// read as the connection's first: a close frame is answered, a message that is no
+// turn ends the connection with 1007. Dropped, they would leave it open.
+TEST(Players, FramesSentWithTheUpgradeRequestAreRead) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    const std::string request = "GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string frames;
+        int closeCode;
+    };
+    const std::string normal{'\x03', '\xE8'};  // 1000
+    const Case cases[] = {
+        {"a close frame", clientFrame(0x8, normal), 1000},
+        {"a message that is no turn", clientFrame(0x1, "[3]"), 1007},
+        {"a turn, then a message that is no turn", clientFrame(0x1, R"({"direction":0})") + clientFrame(0x1, "[3]"),
+         1007},
+    };
+    for (const Case& c : cases) {
+        int fd = connectLoopback(server.port());
+        ASSERT_GE(fd, 0);
+        const std::string bytes = request + c.frames;
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())) << c.name;
+        // Until the server's close frame, which is answered as a client does.
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (bool open = true; open && std::chrono::steady_clock::now() < deadline &&
+                               closeCodeIn(got.substr(std::min(got.size(), got.find("\r\n\r\n") + 4))) < 0;) {
+            pollfd p{fd, POLLIN, 0};
+            char buf[4096];
+            ssize_t n = ::poll(&p, 1, 10'000) > 0 ? ::read(fd, buf, sizeof buf) : 0;
+            open = n > 0;
+            if (open) got.append(buf, static_cast<size_t>(n));
+        }
+        const std::string reply = clientFrame(0x8, normal);
+        (void)!::write(fd, reply.data(), reply.size());
+        EXPECT_TRUE(closedWithin(fd, std::chrono::seconds(10), &got)) << c.name << ": the connection ends";
+        ::close(fd);
+        const size_t headEnd = got.find("\r\n\r\n");
+        ASSERT_NE(headEnd, std::string::npos) << c.name;
+        HttpResponse answer = parseResponse(got.substr(0, headEnd + 4));
+        EXPECT_EQ(answer.status, 101) << c.name;
+        EXPECT_EQ(answer.headers["server"], "wendle-server") << c.name << ": the server's name, not its library's";
+        EXPECT_EQ(closeCodeIn(got.substr(headEnd + 4)), c.closeCode) << c.name;
+    }
+}
+
+// A message that is no turn ends the connection with a close frame whose code says
+// why: 1007 for a text message, 1003 for a binary one, 1009 for one too large.
 TEST(Players, DecodeRules) {
     Site site;
     ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
     struct Case {
         const char* name;
         json::object opt;
-        bool closed, turned;
+        int closeCode;  // 0: the connection stays open
+        bool turned;
     };
     const Case cases[] = {
-        {"a turn as {direction: N}", {{"turn", true}}, false, true},
-        {"key in another case", {{"turn", true}, {"turnTemplate", R"({"DIRECTION":@})"}}, false, true},
-        {"only another key", {{"send", json::array{R"({"speed":9})"}}}, false, false},
-        {"null", {{"send", json::array{"null"}}}, false, false},
-        {"a message just under 64 KiB", {{"send", json::array{R"({"direction":0})"}}, {"padTo", 65000}}, false, false},
-        {"direction as text", {{"send", json::array{R"({"direction":"3"})"}}}, true, false},
-        {"a JSON array", {{"send", json::array{"[3]"}}}, true, false},
-        {"a bare 3", {{"send", json::array{"3"}}}, true, false},
-        {"a message over 64 KiB", {{"send", json::array{R"({"direction":0})"}}, {"padTo", 70000}}, true, false},
+        {"a turn as {direction: N}", {{"turn", true}}, 0, true},
+        {"key in another case", {{"turn", true}, {"turnTemplate", R"({"DIRECTION":@})"}}, 0, true},
+        {"a turn in a binary message", {{"turn", true}, {"binary", true}}, 0, true},
+        {"only another key", {{"send", json::array{R"({"speed":9})"}}}, 0, false},
+        {"null", {{"send", json::array{"null"}}}, 0, false},
+        {"a message just under 64 KiB", {{"send", json::array{R"({"direction":0})"}}, {"padTo", 65000}}, 0, false},
+        {"direction as text", {{"send", json::array{R"({"direction":"3"})"}}}, 1007, false},
+        {"a JSON array", {{"send", json::array{"[3]"}}}, 1007, false},
+        {"a bare 3", {{"send", json::array{"3"}}}, 1007, false},
+        {"not JSON", {{"send", json::array{"{direction"}}}, 1007, false},
+        {"a binary message that is no turn", {{"send", json::array{"[3]"}}, {"binary", true}}, 1003, false},
+        {"a message over 64 KiB", {{"send", json::array{R"({"direction":0})"}}, {"padTo", 70000}}, 1009, false},
     };
     for (const Case& c : cases) {
         json::object opt = c.opt;
         opt["watchMs"] = 1500;
         json::object r = probe(server.port(), opt);
         EXPECT_TRUE(r["opened"].as_bool()) << c.name;
-        EXPECT_EQ(r["closed"].as_bool(), c.closed) << c.name << " " << json::serialize(r);
+        EXPECT_EQ(r["closed"].as_bool(), c.closeCode != 0) << c.name << " " << json::serialize(r);
+        if (c.closeCode != 0) {
+            EXPECT_EQ(r["closeCode"], c.closeCode) << c.name << " " << json::serialize(r);
+        }
         EXPECT_EQ(r["turned"].as_bool(), c.turned) << c.name;
     }
     for (const char* line : {"decode: \"direction\" is not a 64-bit integer", "decode: the message is not a JSON object"})

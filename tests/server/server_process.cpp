@@ -4,17 +4,22 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <linux/audit.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -68,6 +73,30 @@ int connectLoopback(int port, int receiveBuffer) {
 
 namespace {
 
+// The filter for Launch::failingCalls: on this machine's architecture, each listed
+// call returns its error; everything else runs.
+std::vector<sock_filter> failingCallsFilter(const std::vector<std::pair<long, int>>& calls) {
+#if defined(__x86_64__)
+    constexpr uint32_t ARCH = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr uint32_t ARCH = AUDIT_ARCH_AARCH64;
+#else
+#error "no seccomp architecture for this machine"
+#endif
+    std::vector<sock_filter> f = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCH, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    for (const auto& [call, error] : calls) {
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1));
+        f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<uint32_t>(error) & SECCOMP_RET_DATA)));
+    }
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    return f;
+}
+
 std::string readAll(int fd, milliseconds timeout) {
     std::string out;
     auto deadline = steady_clock::now() + timeout;
@@ -98,8 +127,13 @@ ServerProcess::ServerProcess(const fs::path& workDir, const char* portValue, boo
                                             std::to_string(reinterpret_cast<uintptr_t>(this)) + ".log");
     _port = portValue && *portValue ? std::atoi(portValue) : 80;
     std::string server = launch.program.empty() ? std::string(WENDLE_SERVER_PATH) : launch.program;
+    std::vector<sock_filter> filter = failingCallsFilter(launch.failingCalls);  // built before the fork
+    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     _pid = ::fork();
     if (_pid == 0) {
+        if (!launch.failingCalls.empty() && (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                                             ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0))
+            _exit(126);
         if (launch.maxOpenFiles > 0) {
             rlimit limit{static_cast<rlim_t>(launch.maxOpenFiles), static_cast<rlim_t>(launch.maxOpenFiles)};
             if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);

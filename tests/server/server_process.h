@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/json.hpp>
@@ -41,6 +42,9 @@ struct Launch {
     bool realTimeRefused = false;
     // WENDLE_REALTIME=1 in its environment: its ticks ask for real-time priority.
     bool realTime = false;
+    // System calls that a seccomp filter answers with an error instead of running
+    // them, as a container runtime's filter may: (call number, errno value).
+    std::vector<std::pair<long, int>> failingCalls{};
 };
 
 class ServerProcess {

@@ -7,11 +7,14 @@
 #include <pthread.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
-#include <iostream>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "src/thread_counts.h"
@@ -167,25 +170,64 @@ TEST(StartUp, PortSettingAndListenFailure) {
     }
 }
 
-TEST(StartUp, ThreadsFollowTheCpusTheServerIsGiven) {
+// An accept that fails with a network error already pending on the new connection
+// is retried, with its line in the log; one that says the listening socket is gone
+// ends the server with status 1 and a line that names the error. A filter makes
+// every accept fail with the error.
+TEST(StartUp, AcceptErrorsPassUnlessTheListeningSocketIsGone) {
+    Site site;
+    struct Case {
+        int error;
+        bool endsTheServer;
+    };
+    const Case cases[] = {{ENETDOWN, false}, {ENOPROTOOPT, false}, {EHOSTDOWN, false},  {ENONET, false},
+                          {EHOSTUNREACH, false}, {EOPNOTSUPP, false}, {ENETUNREACH, false}, {EBADF, true}};
+    for (const Case& c : cases) {
+        const std::string text = std::system_category().message(c.error);
+        Launch launch;
+        launch.failingCalls = {{SYS_accept, c.error}, {SYS_accept4, c.error}};
+        const int port = freePort();
+        ServerProcess server(site.dir.path(), std::to_string(port).c_str(), true, launch);
+        // Waits in the backlog: every accept of it fails. (The start-up's own test
+        // connection may have ended the server already.)
+        const int fd = connectLoopback(port);
+        if (c.endsTheServer) {
+            EXPECT_EQ(server.waitExit(std::chrono::seconds(10)), 1) << text;
+            auto lines = server.logLines();
+            ASSERT_FALSE(lines.empty()) << text;
+            EXPECT_EQ(lines.back(), "accept tcp :" + std::to_string(port) + ": " + text);
+        } else {
+            ASSERT_GE(fd, 0) << text;
+            EXPECT_TRUE(server.waitForLogPrefix("http: Accept error: " + text + "; retrying in ")) << text;
+            EXPECT_EQ(server.waitExit(std::chrono::milliseconds(300)), -1) << text << ": the server goes on";
+        }
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+// One test for each number of CPUs, so that a number this machine cannot give the
+// server shows as skipped.
+class ThreadsFollowTheCpus : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ThreadsFollowTheCpus, TheServerIsGiven) {
+    const size_t cpus = GetParam();
+    const size_t available = firstCpus(CPU_SETSIZE).size();
+    if (cpus > available) GTEST_SKIP() << cpus << " CPUs not checked: this test may run on " << available;
     ScopedEnv ordinary("WENDLE_REALTIME", nullptr);
     TempDir dir;
     fs::create_directories(dir.path() / "static");
-    const size_t available = firstCpus(CPU_SETSIZE).size();
-    for (size_t cpus : {1, 2, 3, 4, 6, 8, 16}) {
-        if (cpus > available) {
-            std::cout << "[ NOTE     ] " << cpus << " CPUs not checked: this test may run on " << available << "\n";
-            continue;
-        }
-        SCOPED_TRACE(std::to_string(cpus) + " CPUs");
-        const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus), false);
-        ServerProcess server(dir.path(), std::to_string(freePort()).c_str(), true, onCpus(firstCpus(cpus)));
-        auto threads = startedThreads(server, want);
-        ASSERT_FALSE(threads.empty()) << "the server's threads did not all start";
-        EXPECT_EQ(countOf(threads, Role::NETWORK), want.network);
-        EXPECT_EQ(countOf(threads, Role::TICK), want.ticks);
-    }
+    const ThreadCounts want = threadCountsFor(static_cast<unsigned>(cpus), false);
+    ServerProcess server(dir.path(), std::to_string(freePort()).c_str(), true, onCpus(firstCpus(cpus)));
+    auto threads = startedThreads(server, want);
+    ASSERT_FALSE(threads.empty()) << "the server's threads did not all start";
+    EXPECT_EQ(countOf(threads, Role::NETWORK), want.network);
+    EXPECT_EQ(countOf(threads, Role::TICK), want.ticks);
 }
+
+INSTANTIATE_TEST_SUITE_P(StartUp, ThreadsFollowTheCpus, ::testing::Values(1, 2, 3, 4, 6, 8, 16),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::to_string(info.param) + "Cpus";
+                         });
 
 TEST(StartUp, OrdinaryThreadsUnlessRealTimeIsAsked) {
     TempDir dir;
@@ -193,12 +235,6 @@ TEST(StartUp, OrdinaryThreadsUnlessRealTimeIsAsked) {
     // Four CPUs where there are, so that the network threads ask for real time too.
     const std::vector<int> cpus = firstCpus(4);
     const bool allowed = realTimeAllowed();
-    if (!allowed)
-        std::cout << "[ NOTE     ] real-time priority is not permitted here: that WENDLE_REALTIME=1 takes effect is "
-                     "not checked, only that the threads stay ordinary and the refusal is logged\n";
-    if (!threadCountsFor(static_cast<unsigned>(cpus.size()), true).realTimeNetwork)
-        std::cout << "[ NOTE     ] " << cpus.size()
-                  << " CPUs: the network threads stay ordinary, real-time priority is checked on the tick threads only\n";
     struct Case {
         const char* setting;  // WENDLE_REALTIME, null: unset
         bool realTime;
@@ -222,6 +258,13 @@ TEST(StartUp, OrdinaryThreadsUnlessRealTimeIsAsked) {
             EXPECT_EQ(linesWith(server, "Real-time scheduling refused"), 0u);
         }
     }
+    // Shown as skipped: what the run here could not check.
+    if (!allowed)
+        GTEST_SKIP() << "real-time priority is not permitted here: that WENDLE_REALTIME=1 takes effect is not "
+                        "checked, only that the threads stay ordinary and the refusal is logged";
+    if (!threadCountsFor(static_cast<unsigned>(cpus.size()), true).realTimeNetwork)
+        GTEST_SKIP() << cpus.size()
+                     << " CPUs: the network threads stay ordinary, real-time priority is checked on the tick threads only";
 }
 
 TEST(StartUp, ARefusedRealTimeRequestIsLoggedOnceForEachKindOfThread) {
@@ -237,13 +280,18 @@ TEST(StartUp, ARefusedRealTimeRequestIsLoggedOnceForEachKindOfThread) {
     ASSERT_FALSE(threads.empty()) << "the server's threads did not all start";
     std::set<std::string> asking;
     for (const auto& t : threads) {
-        if (t.policy == SCHED_FIFO) {
-            std::cout << "[ NOTE     ] the right to real-time priority could not be taken from the server: not checked\n";
-            return;
+        if (t.policy == SCHED_FIFO) GTEST_SKIP() << "the right to real-time priority could not be taken from the server";
+        if (t.role == Role::TICK) asking.insert("wendle-tick");
+        if (t.role == Role::NETWORK && want.realTimeNetwork) asking.insert("wendle-net");
+        // The main thread runs the first network loop, so its refusal is the network
+        // threads', but it keeps the program's name, by which the process is found.
+        if (t.tid == server.pid()) {
+            EXPECT_EQ(t.name, "wendle-server") << "the main thread";
         }
-        if (t.role == Role::TICK || (t.role == Role::NETWORK && want.realTimeNetwork)) asking.insert(t.name);
     }
-    ASSERT_FALSE(asking.empty());
+    std::set<std::string> kinds{"wendle-tick"};
+    if (want.realTimeNetwork) kinds.insert("wendle-net");
+    EXPECT_EQ(asking, kinds) << "the threads that ask are named by their kind";
     // A thread may have been seen waiting for another's lock before writing its line.
     for (const auto& name : asking)
         EXPECT_TRUE(server.waitForLogPrefix("Real-time scheduling refused for " + name + " threads: ")) << name;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -74,6 +76,39 @@ TEST(StaticFiles, ServesTheFolderCarefully) {
             EXPECT_EQ(r.body, *c.body) << c.name;
         }
         EXPECT_EQ(r.raw.find("TOP-SECRET"), std::string::npos) << c.name;
+    }
+}
+
+// Where a system-call filter answers openat2 with EPERM, as those of older container
+// runtimes do for calls they do not know, the folder is served all the same, and
+// what leads out of it stays out of reach.
+TEST(StaticFiles, ServesTheFolderWhereAFilterRefusesOpenat2) {
+    Site site;
+    Launch launch;
+    launch.failingCalls = {{SYS_openat2, EPERM}};
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str(), true, launch);
+    struct Case {
+        const char* target;
+        int status;
+        const char* body;  // null: not checked
+    };
+    const Case cases[] = {
+        {"/style.css", 200, "body{}\n"},
+        {"/sub/", 200, "<p>sub</p>\n"},
+        {"/sub/a.txt", 200, "a\n"},
+        {"/link-in", 200, "body{}\n"},
+        {"/nothing.html", 404, "404 page not found\n"},
+        {"/link-out/secret.txt", 404, nullptr},
+        {"/link-file", 404, nullptr},
+        {"/%2e%2e/secret.txt", 404, nullptr},
+    };
+    for (const Case& c : cases) {
+        HttpResponse r = rawHttp(server.port(), get(c.target));
+        EXPECT_EQ(r.status, c.status) << c.target << "\n" << r.raw;
+        if (c.body) {
+            EXPECT_EQ(r.body, c.body) << c.target;
+        }
+        EXPECT_EQ(r.raw.find("TOP-SECRET"), std::string::npos) << c.target;
     }
 }
 

@@ -21,12 +21,13 @@ TEST(ThreadCounts, AQuarterOfTheCpusTickTheRoomsTheRestOrHalfWithRealTimeCarryTh
         bool realTimeNetwork;
     };
     const Case cases[] = {
-        // Ordinary threads: one server thread a CPU.
+        // Ordinary threads: one server thread a CPU from two CPUs on.
         {0, false, 1, 1, false},  // the system could not tell: as one
         {1, false, 1, 1, false},  {2, false, 1, 1, false},  {3, false, 2, 1, false},  {4, false, 3, 1, false},
         {7, false, 6, 1, false},  {8, false, 6, 2, false},  {15, false, 12, 3, false}, {16, false, 12, 4, false},
         {64, false, 60, 4, false},
-        // Real time asked: at most three quarters of the CPUs real-time.
+        // Real time asked: from two CPUs on at most three quarters of them real-time;
+        // on one, its one tick thread.
         {0, true, 1, 1, false},
         {1, true, 1, 1, false},   {2, true, 1, 1, false},   {3, true, 1, 1, false},   {4, true, 2, 1, true},
         {7, true, 3, 1, true},    {8, true, 4, 2, true},    {15, true, 7, 3, true},   {16, true, 8, 4, true},

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "src/write_watch.h"
 
@@ -49,6 +50,33 @@ TEST(WriteWatch, GivesUpOnAClientThatTakesNothingEvenBetweenTwoPieces) {
             EXPECT_GE(steady_clock::now() - start, limit) << c.name << ": not before the limit";
         }
     }
+}
+
+// The process is held up (its event loop does not run) for longer than the limit
+// while the client goes on taking what was sent: once the loop runs again, what the
+// client took in the meantime is progress as of then, and the watch does not give up.
+TEST(WriteWatch, AHoldUpOfTheServerDoesNotCutAClientThatKeptUp) {
+    const auto limit = 100ms;
+    net::io_context ioc;
+    tcp::acceptor acceptor(ioc, tcp::endpoint(net::ip::address_v4::loopback(), 0));
+    tcp::socket client(ioc);
+    client.connect(acceptor.local_endpoint());
+    tcp::socket server = acceptor.accept();
+    const std::string piece(1000, 'x');
+    auto takeAndSend = [&] {
+        std::string taken(client.available(), '\0');
+        if (!taken.empty()) net::read(client, net::buffer(taken));
+        net::write(server, net::buffer(piece));
+    };
+
+    WriteWatch watch(server, limit);
+    for (int i = 0; i < 3; ++i) ioc.run_for(10ms), takeAndSend();
+    // Sent just before the hold-up, taken (acknowledged) during it.
+    takeAndSend();
+    std::this_thread::sleep_for(limit * 3 / 2);
+    for (auto until = steady_clock::now() + 3 * limit; !watch.expired() && steady_clock::now() < until;)
+        ioc.run_for(10ms), takeAndSend();
+    EXPECT_FALSE(watch.expired());
 }
 
 }  // namespace
