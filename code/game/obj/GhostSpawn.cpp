@@ -16,7 +16,7 @@ GhostSpawn::GhostSpawn(double x, double y) : GameSprite(nullptr, x, y) {}
 bool GhostSpawn::gateOpen() const {
     const Game* game = Game::current;
     if (!game || !game->canSpawnGhost || game->ghostSpawned) return false;
-    return !game->chaseEndTime || int64_t(platform::Lib::getTimer()) - *game->chaseEndTime >= SPAWN_PAUSE_MS;
+    return !game->chaseEndTime || int64_t(game->playTimer()) - *game->chaseEndTime >= SPAWN_PAUSE_MS;
 }
 
 void GhostSpawn::update(double dt) {
