@@ -41,6 +41,7 @@ void GhostSpawn::spawnTest() {
 void GhostSpawn::spawn() {
     Game& game = *Game::current;
     if (currentSound) {
+        // On the channel, not stopSound, which is the screen's own: the entry left listed is stopped, and a pause drops it.
         currentSound->stop();
         currentSound = nullptr;
         soundPlaying = false;
