@@ -49,6 +49,7 @@ void Main::setState(std::shared_ptr<State> state) {
     }
     _currentState = std::move(state);
     addChild(_currentState);
+    _currentState->catchUpInput();
     _currentState->resumeSounds();
 }
 

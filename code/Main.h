@@ -31,7 +31,8 @@ public:
     static Main* instance() { return _instance; }
 
     // Pauses the old screen's sounds and takes it off the display list, shows the new
-    // one and resumes its sounds. The switch takes effect at once.
+    // one, catches its input up with the platform's (State::catchUpInput) and resumes
+    // its sounds. The switch takes effect at once.
     void setState(std::shared_ptr<State> state);
     const std::shared_ptr<State>& currentState() const { return _currentState; }
 

@@ -33,15 +33,51 @@ void State::update(double) {}
 
 void State::render() {}
 
+namespace {
+double outsideDeadZone(double value) { return State::GAMEPAD_THRESHOLD > std::abs(value) ? 0 : value; }
+
+// Every connected pad reaches the screen alike: a button is held while any pad holds
+// it, and a stick reads as the pad pushed farthest on that axis.
+bool anyPadHolds(int32_t button) {
+    for (const auto& [id, pad] : platform::Gamepad::devices())
+        if (pad->buttonDown(button)) return true;
+    return false;
+}
+
+double stickNow(int32_t axis) {
+    double value = 0;
+    for (const auto& [id, pad] : platform::Gamepad::devices()) {
+        const double v = pad->axis(axis);
+        if (std::abs(v) > std::abs(value)) value = v;
+    }
+    return outsideDeadZone(value);
+}
+}  // namespace
+
 void State::gamepadAxis(int32_t axis, double value) {
     inputMode = InputMode::GAMEPAD;
-    if (GAMEPAD_THRESHOLD > std::abs(value)) value = 0;
+    value = outsideDeadZone(value);
     switch (axis) {
     case GamepadAxis::LEFT_X: gamepadMovement.x = value; break;
     case GamepadAxis::LEFT_Y: gamepadMovement.y = -value; break;
     case GamepadAxis::RIGHT_X: gamepadDirection.x = value; break;
     default: break;
     }
+}
+
+void State::catchUpInput() {
+    if (!_shownBefore) {
+        _shownBefore = true;
+        return;
+    }
+    for (auto& [key, held] : inputKeys)
+        if (held && !Keyboard::down(key)) held = false;
+    for (auto& [button, held] : gamepadButtons)
+        if (held && !anyPadHolds(button)) held = false;
+    // The input mode stays: this sets what the screen would have heard, not a new event.
+    gamepadMovement.x = stickNow(GamepadAxis::LEFT_X);
+    gamepadMovement.y = -stickNow(GamepadAxis::LEFT_Y);
+    gamepadDirection.x = stickNow(GamepadAxis::RIGHT_X);
 }
 
 namespace {

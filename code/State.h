@@ -1,8 +1,9 @@
 // The base of every screen: a display container that Main shows while the screen is
 // current. It keeps the screen's own record of input (held keys and buttons, stick
-// positions, the last device heard from), the movement getters the play screen
-// steers by, and the sounds the screen started, so that they pause when the screen
-// is left and resume, from where they were, when it comes back.
+// positions, the last device heard from; caught up with the platform when the screen
+// comes back), the movement getters the play screen steers by, and the sounds the
+// screen started, so that they pause when the screen is left and resume, from where
+// they were, when it comes back.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,12 @@ public:
 
     // Every stick event of every pad; applies the threshold.
     void gamepadAxis(int32_t axis, double value);
+    // Called by Main::setState on the screen it shows. A screen that comes back heard
+    // nothing while it was away, so it asks the platform: a key or button it holds that
+    // is up now is up in its record (a key still held stays held, one pressed while it
+    // was away is not taken as held), and the sticks read where they are now. The
+    // first time a screen is shown nothing changes.
+    void catchUpInput();
 
     // -1, 0 or 1 from the held keys: D - A, W - S, right arrow - left arrow.
     double keyMovementX() const;
@@ -118,5 +125,7 @@ private:
     // Channels whose completion came while the screen was paused, in the order they
     // came; resumeSounds delivers them again.
     std::vector<std::shared_ptr<platform::SoundChannel>> _heldCompletions;
+    // Main has shown this screen before.
+    bool _shownBefore = false;
     Lifetime _lifetime;
 };

@@ -43,6 +43,10 @@ LimeApi standIns() {
     a.pad_attach_virtual = [](const char*, int32_t, int32_t) -> int32_t { return -1; };
     a.pad_set_virtual_axis = [](int32_t, int32_t, double) {};
     a.pad_set_virtual_button = [](int32_t, int32_t, int32_t) {};
+    // No devices: nothing is held.
+    a.key_down = [](int32_t) -> int32_t { return 0; };
+    a.pad_button_down = [](int32_t, int32_t) -> int32_t { return 0; };
+    a.pad_axis = [](int32_t, int32_t) -> double { return 0.0; };
     return a;
 }
 
@@ -76,6 +80,7 @@ void installNative(const LimeApi& api) {
     fill(a.pad_attach_virtual, s.pad_attach_virtual);
     fill(a.pad_set_virtual_axis, s.pad_set_virtual_axis);
     fill(a.pad_set_virtual_button, s.pad_set_virtual_button);
+    fill(a.key_down, s.key_down); fill(a.pad_button_down, s.pad_button_down); fill(a.pad_axis, s.pad_axis);
     g_api = a;
     g_installed = true;
 }

@@ -2,6 +2,7 @@
 #include "code/game/Game.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "code/Main.h"
@@ -111,7 +112,14 @@ void Game::gamepadButtonUp(int32_t button) {
     State::gamepadButtonUp(button);
 }
 
+int32_t Game::playTimer() const {
+    // Rounded: the steps come from a clock in whole ms.
+    return _playTime >= double(INT32_MAX) ? INT32_MAX : int32_t(std::lround(_playTime));
+}
+
 void Game::update(double dt) {
+    // First: what the world sprites do in this update happens at this frame's time.
+    if (dt > 0) _playTime += dt * 1000.0;
     shakeStep(dt);
 
     // The live list, by index: a sprite that removes itself moves the next one into its
@@ -197,7 +205,7 @@ void Game::endChase() {
     if (currentGhost) {
         rc->removeSprite(currentGhost);
         ghostSpawned = false;
-        chaseEndTime = platform::Lib::getTimer();
+        chaseEndTime = playTimer();
         currentGhost = nullptr;
     }
     _music.end();

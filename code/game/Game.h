@@ -57,7 +57,7 @@ public:
 
     // A ghost has risen and chases.
     bool ghostSpawned = false;
-    // Lib::getTimer() when the last chase with a ghost ended; none before.
+    // playTimer() when the last chase with a ghost ended; none before.
     std::optional<int32_t> chaseEndTime;
     std::shared_ptr<mobs::Ghost> currentGhost;
     // False once every coin is taken.
@@ -75,6 +75,11 @@ public:
     // The coin meter: the top row of the picture, yellow pixels from the left.
     std::shared_ptr<platform::Bitmap> coinsHud;
 
+    // Milliseconds of play on this screen: the time steps of its updates added up, so
+    // that, like the fuses, the chase and the end of the game, it holds while the
+    // screen is not current (under the pause menu). Ghosts rise again 5 s of it after
+    // a chase.
+    int32_t playTimer() const;
     // The lay-bomb control is held: Space in keyboard mode, button A in gamepad mode.
     bool get_layBomb() const;
     // The chase music is on.
@@ -126,6 +131,8 @@ private:
 
     // A bomb preview has been shown on this screen, so putCellX and putCellY hold its cell.
     bool _previewShown = false;
+    // playTimer's count, in ms.
+    double _playTime = 0;
     double _shakeAmp = 0;
     double _shakePhase = 0;
     double _shakeTime = 0;

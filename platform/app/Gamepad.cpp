@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/Native.h"
+
 namespace platform {
 
 namespace {
@@ -15,6 +17,10 @@ std::map<int32_t, std::shared_ptr<Gamepad>>& pads() {
 Signal<std::shared_ptr<Gamepad>> Gamepad::onConnect;
 
 const std::map<int32_t, std::shared_ptr<Gamepad>>& Gamepad::devices() { return pads(); }
+
+bool Gamepad::buttonDown(int32_t button) const { return _connected && native().pad_button_down(_id, button) != 0; }
+
+double Gamepad::axis(int32_t axis) const { return _connected ? native().pad_axis(_id, axis) : 0.0; }
 
 void Gamepad::reset() {
     pads().clear();

@@ -1,6 +1,7 @@
 // Game controllers as the application sees them: a static connect event that hands
 // over each pad as it connects, and per-pad axis and button events, numbered as in
 // GamepadButton and GamepadAxis below; stick values in [-1, 1], left y down positive.
+// Besides the events, a pad says what is held on it now.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,11 @@ public:
     int32_t id() const { return _id; }
     const std::string& name() const { return _name; }
     bool connected() const { return _connected; }
+
+    // The button is down now, and the axis's value now, as of the events polled so far;
+    // up and 0 once the pad is gone, and for a button or axis it does not have.
+    bool buttonDown(int32_t button) const;
+    double axis(int32_t axis) const;
 
     Signal<int32_t, double> onAxisMove;  // axis, value
     Signal<int32_t> onButtonDown;        // button

@@ -1,6 +1,7 @@
 // Key codes as the window reports them (SDL's key codes: letters and other printable
 // keys as their lower-case character, the rest with bit 30 set). Only the keys the
-// game reads are named; any other key still arrives by its code.
+// game reads are named; any other key still arrives by its code. The events say when a
+// key goes down or up; down() says whether it is down now.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,10 @@ struct Keyboard {
     static constexpr int32_t DOWN = 0x40000051;
     static constexpr int32_t UP = 0x40000052;
     static constexpr int32_t LEFT_SHIFT = 0x400000E1;
+
+    // The key is down now, as of the events polled so far (not only those dispatched);
+    // false for a key the keyboard does not have.
+    static bool down(int32_t keyCode);
 };
 
 }  // namespace platform

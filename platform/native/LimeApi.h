@@ -112,6 +112,15 @@ typedef struct LimeApi {
     int32_t (*pad_attach_virtual)(const char* name, int32_t axes, int32_t buttons);
     void (*pad_set_virtual_axis)(int32_t pad, int32_t axis, double value);
     void (*pad_set_virtual_button)(int32_t pad, int32_t button, int32_t down);
+
+    /* What is held now, as of the events polled so far (a screen that comes back asks,
+     * since it heard nothing while it was away). 1 when the key (a key code, as the
+     * events carry it) is down, 0 when up or unknown. */
+    int32_t (*key_down)(int32_t keyCode);
+    /* 1 when the pad's button is down, 0 when up, or for a pad or button it does not have. */
+    int32_t (*pad_button_down)(int32_t pad, int32_t button);
+    /* The axis's value in [-1, 1], as its events report it; 0 for a pad or axis it does not have. */
+    double (*pad_axis)(int32_t pad, int32_t axis);
 } LimeApi;
 
 /* Every entry, in resolving order. X(name) is called once per field of LimeApi. */
@@ -122,10 +131,11 @@ typedef struct LimeApi {
     X(audio_open) X(audio_close) X(audio_lock) X(audio_unlock) \
     X(decode_png) X(encode_png) X(decode_ogg) X(free_buffer) \
     X(message_box) \
-    X(pad_attach_virtual) X(pad_set_virtual_axis) X(pad_set_virtual_button)
+    X(pad_attach_virtual) X(pad_set_virtual_axis) X(pad_set_virtual_button) \
+    X(key_down) X(pad_button_down) X(pad_axis)
 
 /* Also exported: fills *api in one call; returns 0 when the table's version matches. */
-#define LIME_API_VERSION 1
+#define LIME_API_VERSION 2
 int32_t lime_get_api(int32_t version, LimeApi* api);
 
 #ifdef __cplusplus

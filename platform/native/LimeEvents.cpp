@@ -3,7 +3,8 @@
 // numbering (buttons A 0 .. START 6 .. right shoulder 10; axes left x 0, left y 1,
 // right x 2, right y 3, triggers 4 and 5) with stick values scaled to [-1, 1].
 // A joystick that SDL has no controller mapping for reports its raw numbering.
-// Virtual pads (SDL_JoystickAttachVirtualEx) let tests play without hardware.
+// Virtual pads (SDL_JoystickAttachVirtualEx) let tests play without hardware. The
+// queries of what is held now read SDL's own state, which the polling keeps.
 #include "LimeInternal.h"
 
 #include <algorithm>
@@ -232,4 +233,36 @@ void lime_pad_set_virtual_button(int32_t pad, int32_t button, int32_t down) {
     auto it = g_virtual.find(pad);
     if (it == g_virtual.end()) return;
     SDL_JoystickSetVirtualButton(it->second, button, down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+int32_t lime_key_down(int32_t keyCode) {
+    const SDL_Scancode scancode = SDL_GetScancodeFromKey(SDL_Keycode(keyCode));
+    if (scancode == SDL_SCANCODE_UNKNOWN) return 0;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    return state && int(scancode) < count && state[scancode] ? 1 : 0;
+}
+
+int32_t lime_pad_button_down(int32_t pad, int32_t button) {
+    if (auto c = g_controllers.find(pad); c != g_controllers.end()) {
+        if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return 0;
+        return SDL_GameControllerGetButton(c->second, SDL_GameControllerButton(button)) ? 1 : 0;
+    }
+    if (auto j = g_joysticks.find(pad); j != g_joysticks.end()) {
+        if (button < 0 || button >= SDL_JoystickNumButtons(j->second)) return 0;
+        return SDL_JoystickGetButton(j->second, button) ? 1 : 0;
+    }
+    return 0;
+}
+
+double lime_pad_axis(int32_t pad, int32_t axis) {
+    if (auto c = g_controllers.find(pad); c != g_controllers.end()) {
+        if (axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX) return 0;
+        return axisValue(SDL_GameControllerGetAxis(c->second, SDL_GameControllerAxis(axis)));
+    }
+    if (auto j = g_joysticks.find(pad); j != g_joysticks.end()) {
+        if (axis < 0 || axis >= SDL_JoystickNumAxes(j->second)) return 0;
+        return axisValue(SDL_JoystickGetAxis(j->second, axis));
+    }
+    return 0;
 }

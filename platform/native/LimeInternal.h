@@ -70,3 +70,6 @@ LIME_EXPORT void lime_message_box(const char* caption, const char* text);
 LIME_EXPORT int32_t lime_pad_attach_virtual(const char* name, int32_t axes, int32_t buttons);
 LIME_EXPORT void lime_pad_set_virtual_axis(int32_t pad, int32_t axis, double value);
 LIME_EXPORT void lime_pad_set_virtual_button(int32_t pad, int32_t button, int32_t down);
+LIME_EXPORT int32_t lime_key_down(int32_t keyCode);
+LIME_EXPORT int32_t lime_pad_button_down(int32_t pad, int32_t button);
+LIME_EXPORT double lime_pad_axis(int32_t pad, int32_t axis);

@@ -1,7 +1,8 @@
 // The real native module, headless (SDL's dummy video and audio drivers): a virtual
 // gamepad attached through the module reports its connection with its name, and its
 // buttons and sticks with the controller numbering (A 0, START 6, right shoulder 10;
-// left x 0, left y 1, right x 2) and values in [-1, 1].
+// left x 0, left y 1, right x 2) and values in [-1, 1]; asked what is held, it says
+// what its events said.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +75,19 @@ TEST(VirtualPad, ReportsConnectionButtonsAndSticksWithControllerNumbering) {
         if (!c.button) {
             EXPECT_NEAR(c.wantValue, events[0].value, 1e-3) << c.name;
         }
+        // Asked rather than told, the pad says the same.
+        if (c.button)
+            EXPECT_EQ(c.value != 0 ? 1 : 0, api.pad_button_down(pad, c.number)) << c.name;
+        else
+            EXPECT_NEAR(c.wantValue, api.pad_axis(pad, c.number), 1e-3) << c.name;
     }
+    EXPECT_EQ(1, api.pad_button_down(pad, GamepadButton::START)) << "still held";
+    EXPECT_EQ(0, api.pad_button_down(pad, GamepadButton::B)) << "never pressed";
+    EXPECT_EQ(0, api.pad_button_down(pad, 99)) << "no such button";
+    EXPECT_EQ(0.0, api.pad_axis(pad, 99)) << "no such axis";
+    EXPECT_EQ(0, api.pad_button_down(pad + 100, GamepadButton::START)) << "no such pad";
+    EXPECT_EQ(0.0, api.pad_axis(pad + 100, GamepadAxis::LEFT_Y)) << "no such pad";
+    EXPECT_EQ(0, api.key_down('w')) << "no key pressed";
+    EXPECT_EQ(0, api.key_down(-5)) << "no such key";
     api.quit();
 }

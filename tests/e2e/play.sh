@@ -3,7 +3,8 @@
 # presses (xdotool), screenshots checked pixel by pixel. From the main menu into the
 # game (Enter, then a key past the instructions); east into the wall, north to
 # the bricks, a bomb, through the gap to the coin behind them, back and down a corridor
-# to another coin, then east until the spawn point raises its ghost, and wait to be
+# to another coin; W let go under the pause menu leaves the player standing after the
+# resume; then east until the spawn point raises its ghost, and wait to be
 # caught; Space on the died screen starts a new game. Each step waits for what the
 # screen shows (with a time limit), not for a fixed time where it can.
 # Usage: play.sh <run folder> [screenshot folder]   (default: <run folder>/../e2e)
@@ -165,6 +166,26 @@ play() {
   hold Right 0.35
   tap_until Right '[ "$(deep)" -lt 60 ]' 30 "turning right never looks down row 15"
   keep 09-row15
+  # W held as the pause menu opens and let go under it: back in play the player stands
+  # and the view holds still (the play screen takes the keys as they are now).
+  xdotool keydown w
+  sleep 0.1
+  xdotool key Escape
+  wait_for 5 "the pause menu over a held W" menu_shows 10
+  keep 09a-paused
+  xdotool keyup w
+  sleep 0.3
+  xdotool key Escape
+  wait_for 5 "play after the pause" eval '! menu_shows 10'
+  sleep 0.2
+  snap; keep 09b-resumed
+  cp "$work/now.txt" "$work/resumed.txt"
+  sleep 1
+  snap; keep 09c-standing
+  local moved
+  moved=$(differ "$work/resumed.txt" "$work/now.txt")
+  [ "$moved" -le 1 ] || fail "the view changes after W was let go under the pause menu (by $moved)"
+  say "W let go under the pause menu: the player stands after the resume"
   hold w 1.5
   tap_until w '[ "$(ghostly)" -ge 6 ] && [ "$(died_match)" -lt 500 ]' 20 "no ghost rose from the spawn point" 0.2
   keep 10-ghost

@@ -5,7 +5,6 @@
 #include "code/game/mobs/Ghost.h"
 #include "code/game/mobs/states/GhostChase.h"
 #include "code/game/obj/GhostSpawn.h"
-#include "platform/Lib.h"
 #include "platform/app/Keyboard.h"
 #include "tests/play/PlayFixture.h"
 
@@ -35,12 +34,28 @@ TEST_F(Ghosts, TheGateOpensFiveSecondsAfterAChase) {
     } cases[] = {{"no chase yet", std::nullopt, true}, {"4999 ms ago", 4999, false}, {"5000 ms ago", 5000, true}};
     for (const Case& c : cases) {
         play({"######", "#P..s#", "######"});
-        if (c.endedAgo) game->chaseEndTime = platform::Lib::getTimer() + 16 - *c.endedAgo;
+        if (c.endedAgo) game->chaseEndTime = game->playTimer() + 16 - *c.endedAgo;
         frame();
         EXPECT_EQ(spritesOf<Ghost>().size(), c.rises ? 1u : 0u) << c.name;
         EXPECT_EQ(game->ghostSpawned, c.rises) << c.name;
         EXPECT_EQ(game->chasing(), c.rises) << c.name;
     }
+}
+
+TEST_F(Ghosts, TheFiveSecondsAfterAChaseHoldWhileThePauseMenuShows) {
+    play({"######", "#P..s#", "######"});
+    game->chaseEndTime = 16;  // a chase ends in the first frame
+    frame();
+    keyDown(platform::Keyboard::ESCAPE);
+    frames(375);  // 6 s under the pause menu
+    keyDown(platform::Keyboard::ESCAPE);
+    ASSERT_EQ(root->currentState(), game);
+    frame();
+    EXPECT_TRUE(spritesOf<Ghost>().empty()) << "a frame after the resume: 32 ms of play since the chase";
+    frames(311);
+    EXPECT_TRUE(spritesOf<Ghost>().empty()) << "4992 ms of play";
+    frame();
+    EXPECT_EQ(spritesOf<Ghost>().size(), 1u) << "5008 ms of play";
 }
 
 TEST_F(Ghosts, AGhostRisesWhenThePathIsThreeCellsLong) {

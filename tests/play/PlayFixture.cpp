@@ -24,6 +24,7 @@ void PlayTest::SetUpTestSuite() {
 void PlayTest::SetUp() {
     // The clock runs on from test to test (the mixer and the tweens follow it).
     fake::events.clear();
+    fake::releaseAll();
     platform::Lib::seedRandom(1);
     RunningGame::SetUp();
     startGame();
@@ -41,8 +42,15 @@ std::shared_ptr<Game> PlayTest::play(const std::vector<std::string>& rows) {
     return game;
 }
 
-void PlayTest::keyDown(int32_t key) { root->onKeyDown(key, 0); }
-void PlayTest::keyUp(int32_t key) { root->onKeyUp(key, 0); }
+void PlayTest::keyDown(int32_t key) {
+    fake::follow(fake::event(LIME_EVENT_KEY_DOWN, 0, key));
+    root->onKeyDown(key, 0);
+}
+
+void PlayTest::keyUp(int32_t key) {
+    fake::follow(fake::event(LIME_EVENT_KEY_UP, 0, key));
+    root->onKeyUp(key, 0);
+}
 
 std::vector<Started> PlayTest::listed(const State& screen) {
     std::vector<Started> out;

@@ -30,7 +30,7 @@ protected:
 
     // A new play screen on the level, made current; no frame has run yet.
     std::shared_ptr<Game> play(const std::vector<std::string>& rows);
-    // Key and button presses as Main receives them (between frames).
+    // Key presses as Main receives them (between frames), the keyboard's state with them.
     void keyDown(int32_t key);
     void keyUp(int32_t key);
 

@@ -1,8 +1,8 @@
 // The play screen on the fake clock: steps and their sounds, input (the lay-bomb
-// control by input mode, a bomb laid before any preview, running, pausing), and the
-// operations the world calls (chase music, coin meter (also of a level without coins),
-// camera shake (also of a far bomb), the end of the game, which waits under the pause
-// menu).
+// control by input mode, a bomb laid before any preview, running, pausing, keys let go
+// under the pause menu), and the operations the world calls (chase music, coin meter
+// (also of a level without coins), camera shake (also of a far bomb), the end of the
+// game, which waits under the pause menu).
 #include <cmath>
 
 #include "code/Survived.h"
@@ -214,22 +214,49 @@ TEST_F(PlayScreen, ShiftOrTheRightShoulderRunInEitherMode) {
 TEST_F(PlayScreen, EscapeAndStartOpenThePauseScreenUnrecorded) {
     play(ROOM);
     frame();
-    keyDown(KEY_W);
     keyDown(KEY_ESCAPE);
     auto pause = std::dynamic_pointer_cast<menu::Pause>(root->currentState());
     ASSERT_TRUE(pause);
     EXPECT_EQ(pause->backTo, game);
     EXPECT_FALSE(game->inputKeys.count(KEY_ESCAPE));
-    keyUp(KEY_W);  // released while away: still held on the play screen
     keyDown(KEY_ESCAPE);
     EXPECT_EQ(root->currentState(), game);
-    EXPECT_EQ(game->keyMovementY(), 1.0);
 
     root->onGamepadButtonDown(BUTTON_START);
     ASSERT_TRUE(std::dynamic_pointer_cast<menu::Pause>(root->currentState()));
     EXPECT_FALSE(game->gamepadButtons.count(BUTTON_START));
     root->onGamepadButtonDown(BUTTON_START);
     EXPECT_EQ(root->currentState(), game);
+}
+
+TEST_F(PlayScreen, AKeyLetGoUnderThePauseMenuIsUpAfterTheResumeAndOneStillHeldHoldsOn) {
+    struct Case {
+        const char* name;
+        int32_t key;
+        bool letGo;
+    } cases[] = {
+        {"W let go", KEY_W, true},
+        {"W still held", KEY_W, false},
+        {"Space let go", KEY_SPACE, true},
+        {"Space still held", KEY_SPACE, false},
+    };
+    for (const Case& c : cases) {
+        play(CORRIDOR);
+        frame();  // rendered once: the camera has a direction to walk in
+        keyDown(c.key);
+        frame();
+        keyDown(KEY_ESCAPE);
+        frames(5);
+        if (c.letGo) keyUp(c.key);
+        keyDown(KEY_ESCAPE);
+        ASSERT_EQ(root->currentState(), game) << c.name;
+        const double before = game->rc->camera.position->x;
+        frames(10);
+        EXPECT_EQ(game->rc->camera.position->x != before, c.key == KEY_W && !c.letGo) << c.name << ": walks on";
+        EXPECT_EQ(game->bombPreviewSprite->visible, c.key == KEY_SPACE && !c.letGo) << c.name << ": the preview";
+        EXPECT_TRUE(spritesOf<obj::Bomb>().empty()) << c.name << ": Space let go under the menu lays no bomb";
+        keyUp(c.key);
+    }
 }
 
 TEST_F(PlayScreen, ChaseMusicStartsOnceAndAnIdleEndChangesNothing) {

@@ -182,16 +182,27 @@ TEST_F(World, ACallbackOfAWorldObjectThatHasGoneDoesNothing) {
 
     auto explosion = std::make_shared<obj::Explosion>(2.5, 1.5);
     auto player = explosion->lumora;
+    std::weak_ptr<obj::Explosion> explosionWas = explosion;
     explosion.reset();
+    EXPECT_TRUE(explosionWas.expired()) << "its player does not keep it";
+    explosionWas.reset();  // which held its memory
+    // The next explosion, in the world, is commonly made in the gone one's memory: the
+    // gone one's end, run as if it lived, would take that one out.
+    auto next = std::make_shared<obj::Explosion>(2.5, 1.5);
+    game->rc->addSprite(next);
+    const auto world = game->rc->sprites;
     player->advance(player->totalDuration() + 1);
     EXPECT_FALSE(player->isPlaying()) << "its one pass is over";
+    EXPECT_TRUE(game->rc->sprites == world) << "the world as it was, the next explosion in it";
 
     auto spawn = std::make_shared<obj::GhostSpawn>(3.5, 1.5);
     spawn->distance = 1.0;
     spawn->update(0.016);
     auto voice = spawn->currentSound;
     ASSERT_TRUE(voice) << "the spawn point voices";
+    std::weak_ptr<obj::GhostSpawn> spawnWas = spawn;
     spawn.reset();
+    EXPECT_TRUE(spawnWas.expired()) << "its voice does not keep it";
 
     auto ghost = std::make_shared<mobs::Ghost>(4.5, 1.5);
     auto scream = game->playSound(sounds::GHOST_SCREAM);
@@ -202,6 +213,7 @@ TEST_F(World, ACallbackOfAWorldObjectThatHasGoneDoesNothing) {
     const int longest = framesFor(std::max(lengthOf(sounds::GHOST_SCREAM), longestVoice()));
     const auto started = soundsDuring([&] { frames(longest + 10); });
     EXPECT_FALSE(voice->playing());
+    EXPECT_EQ(voice.use_count(), 1) << "the gone spawn point let go of its voice once, as it went";
     EXPECT_FALSE(scream->playing());
     EXPECT_TRUE(started.empty()) << "no next voice";
 }

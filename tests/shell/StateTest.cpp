@@ -1,7 +1,7 @@
-// Screens and their input and sounds: only the current screen hears input, held keys
-// survive a screen change, every gamepad is routed, the stick threshold, and sounds
-// paused on leaving play on as the same channels from where they were, and their tweens
-// wait with them.
+// Screens and their input and sounds: only the current screen hears input, a screen
+// that comes back takes the keys, buttons and sticks as they are now, every gamepad is
+// routed, the stick threshold, and sounds paused on leaving play on as the same
+// channels from where they were, and their tweens wait with them.
 #include "tests/shell/ShellFixture.h"
 
 #include <filesystem>
@@ -62,21 +62,55 @@ void advance(uint32_t ms) {
 
 }  // namespace
 
-TEST_F(ShellTest, OnlyTheCurrentScreenGetsInputAndHeldKeysSurviveAChange) {
+TEST_F(ShellTest, OnlyTheCurrentScreenGetsInputAndComesBackToItAsItIsNow) {
     startGame();
     auto game = screen("game");
     auto pause = screen("pause");
     root->setState(game);
-    fake::events = {fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::W)};
+    fake::events = {
+        fake::event(LIME_EVENT_PAD_CONNECT, 1, 0, 0, "Pad"),
+        fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::W),
+        fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::LEFT_SHIFT),
+        fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, GamepadButton::A),
+        fake::event(LIME_EVENT_PAD_BUTTON_DOWN, 1, GamepadButton::RIGHT_SHOULDER),
+        fake::event(LIME_EVENT_PAD_AXIS, 1, GamepadAxis::LEFT_X, 0.8),
+        fake::event(LIME_EVENT_PAD_AXIS, 1, GamepadAxis::LEFT_Y, -0.6),
+    };
+    testing::internal::CaptureStdout();
     app->runFrame();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(InputMode::GAMEPAD, game->inputMode);
     root->setState(pause);  // what Escape does on the play screen
     log.clear();
-    fake::events = {fake::event(LIME_EVENT_KEY_UP, 0, Keyboard::W), fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::ESCAPE)};
+    fake::events = {
+        fake::event(LIME_EVENT_KEY_UP, 0, Keyboard::W),
+        fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::S),  // pressed while away, still held
+        fake::event(LIME_EVENT_PAD_BUTTON_UP, 1, GamepadButton::A),
+        fake::event(LIME_EVENT_PAD_AXIS, 1, GamepadAxis::LEFT_X, 0.1),
+        fake::event(LIME_EVENT_PAD_AXIS, 1, GamepadAxis::RIGHT_X, -0.7),
+        fake::event(LIME_EVENT_KEY_DOWN, 0, Keyboard::ESCAPE),
+    };
     app->runFrame();
-    EXPECT_EQ((std::vector<std::string>{"pause keyUp 119", "pause keyDown 27", "pause update", "pause render"}), log);
+    EXPECT_EQ((std::vector<std::string>{"pause keyUp 119", "pause keyDown 115", "pause buttonUp 0", "pause keyDown 27",
+                                        "pause update", "pause render"}),
+              log);
     root->setState(game);
-    EXPECT_EQ(1.0, game->keyMovementY()) << "W released while away still reads as held";
+    EXPECT_FALSE(game->inputKeys.at(Keyboard::W)) << "W was let go while away";
+    EXPECT_TRUE(game->inputKeys.at(Keyboard::LEFT_SHIFT)) << "still held";
+    EXPECT_FALSE(game->inputKeys.count(Keyboard::S)) << "a press it did not hear is not taken as held";
+    EXPECT_FALSE(game->gamepadButtons.at(GamepadButton::A));
+    EXPECT_TRUE(game->gamepadButtons.at(GamepadButton::RIGHT_SHOULDER));
+    EXPECT_EQ(0.0, game->gamepadMovement.x) << "where the stick is now, within the dead zone";
+    EXPECT_EQ(0.6, game->gamepadMovement.y) << "unmoved, negated as ever";
+    EXPECT_EQ(-0.7, game->gamepadDirection.x) << "moved while away";
+    EXPECT_EQ(InputMode::GAMEPAD, game->inputMode) << "catching up is no new event";
     EXPECT_EQ(InputMode::KEYBOARD, root->lastInputMethod);
+
+    // A screen shown the first time keeps the record it was made with (a new menu does
+    // not take the stick that steered the game as a push of its own).
+    auto fresh = screen("fresh");
+    root->setState(fresh);
+    EXPECT_EQ(0.0, fresh->gamepadDirection.x);
 }
 
 TEST_F(ShellTest, KeyMovementFromHeldKeys) {

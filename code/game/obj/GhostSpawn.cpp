@@ -16,7 +16,7 @@ GhostSpawn::GhostSpawn(double x, double y) : GameSprite(nullptr, x, y) {}
 bool GhostSpawn::gateOpen() const {
     const Game* game = Game::current;
     if (!game || !game->canSpawnGhost || game->ghostSpawned) return false;
-    return !game->chaseEndTime || int64_t(platform::Lib::getTimer()) - *game->chaseEndTime >= SPAWN_PAUSE_MS;
+    return !game->chaseEndTime || int64_t(game->playTimer()) - *game->chaseEndTime >= SPAWN_PAUSE_MS;
 }
 
 void GhostSpawn::update(double dt) {
@@ -41,6 +41,7 @@ void GhostSpawn::spawnTest() {
 void GhostSpawn::spawn() {
     Game& game = *Game::current;
     if (currentSound) {
+        // On the channel, not stopSound, which is the screen's own: the entry left listed is stopped, and a pause drops it.
         currentSound->stop();
         currentSound = nullptr;
         soundPlaying = false;

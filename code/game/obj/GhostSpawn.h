@@ -1,5 +1,5 @@
 // A ghost spawn point: an invisible world object. While ghosts may rise (none is about,
-// the last chase ended 5 s ago or more, coins are left) it tests the path to the
+// the last chase ended 5 s of play ago or more, coins are left) it tests the path to the
 // player each time the player changes cell, and raises a chasing ghost when that path
 // is three cells long. Otherwise it utters a ghost voice now and then while the player
 // is within hearing.
@@ -18,7 +18,7 @@ class GhostSpawn : public GameSprite {
 public:
     // The path length, in cells, that raises a ghost.
     static constexpr int START_CHASE_DISTANCE = 3;
-    // Milliseconds after a chase before ghosts may rise again.
+    // Milliseconds of play (Game::playTimer) after a chase before ghosts may rise again.
     static constexpr int32_t SPAWN_PAUSE_MS = 5000;
 
     explicit GhostSpawn(double x = 0, double y = 0);
