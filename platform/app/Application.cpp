@@ -19,12 +19,20 @@
 
 namespace platform {
 
-Application::Application() { Lib::application = this; }
+namespace {
+
+Application* g_current = nullptr;
+
+}  // namespace
+
+Application::Application() { g_current = this; }
 
 Application::~Application() {
     if (_fixedStep) FixedStep::stop();
-    if (Lib::application == this) Lib::application = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
+
+Application* Application::current() { return g_current; }
 
 Window& Application::createWindow(const WindowAttributes& attributes) {
     if (_window) throw std::logic_error("the application already has a window");
