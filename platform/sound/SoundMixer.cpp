@@ -122,7 +122,7 @@ bool SoundMixer::openDevice() {
     if (s.device) return true;
     const LimeApi& api = native();
     if (api.audio_open(audioCallback, &s.mixer) != 0) {
-        TRACE(std::string("No audio device (") + api.error() + "): sounds follow the clock, silently");
+        TRACE(std::string("No sound device (") + api.error() + "): sounds follow the clock, silently");
         return false;
     }
     s.device = true;
