@@ -126,6 +126,8 @@ int32_t lime_init(void) {
         if (display) return fail("Cannot open the display \"" + displayName() + "\": " + why);
         return fail("SDL_Init failed: " + why);
     }
+    // The video subsystem may be up already, on the driver of an earlier start (quit
+    // leaves it running), which the hint above did not choose.
     if (ownChoice && display) {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
