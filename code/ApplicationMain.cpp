@@ -7,7 +7,6 @@
 #include "code/DocumentClass.h"
 #include "code/ManifestResources.h"
 #include "platform/Event.h"
-#include "platform/Lib.h"
 #include "platform/Log.h"
 #include "platform/app/Application.h"
 #include "platform/app/Preloader.h"
@@ -102,8 +101,7 @@ void ApplicationMain::start(platform::Stage& stage) {
         }
         DocumentClass::create(*container);
         stage.dispatchEvent(platform::Event(platform::Event::RESIZE, false, false));
-        if (platform::Lib::application && platform::Lib::application->window() &&
-            platform::Lib::application->window()->fullscreen()) {
+        if (auto* app = platform::Application::current(); app && app->window() && app->window()->fullscreen()) {
             stage.dispatchEvent(platform::FullScreenEvent(platform::Event::FULLSCREEN, false, false, true, true));
         }
     } catch (const std::exception& e) {

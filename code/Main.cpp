@@ -15,7 +15,7 @@ std::shared_ptr<Main> Main::create() {
 }
 
 Main::~Main() {
-    if (auto* app = platform::Lib::application; app && app->window()) {
+    if (auto* app = platform::Application::current(); app && app->window()) {
         app->window()->onKeyDown.remove(_keyDownId);
         app->window()->onKeyUp.remove(_keyUpId);
     }
@@ -27,7 +27,7 @@ void Main::construct() {
     setScaleX(10);
     setScaleY(10);
     _instance = this;
-    if (auto* app = platform::Lib::application; app && app->window()) {
+    if (auto* app = platform::Application::current(); app && app->window()) {
         _keyDownId = app->window()->onKeyDown.add([this](int32_t k, int32_t m) { onKeyDown(k, m); });
         _keyUpId = app->window()->onKeyUp.add([this](int32_t k, int32_t m) { onKeyUp(k, m); });
     }

@@ -19,7 +19,7 @@
 class Main : public platform::Sprite {
 public:
     // Makes a Main that is not on any display list yet (tests, and DocumentClass,
-    // which adds itself to its container first). Needs Lib::application's window.
+    // which adds itself to its container first). Needs the current application's window.
     static std::shared_ptr<Main> create();
 
     // Makes the first screen; set by the program (the main menu) before the root is

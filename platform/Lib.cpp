@@ -12,8 +12,6 @@
 
 namespace platform {
 
-Application* Lib::application = nullptr;
-
 namespace {
 
 std::mt19937_64& generator() {

@@ -1,18 +1,13 @@
-// Process-wide conveniences of the platform: the running application, the
-// millisecond timer and the one random generator.
+// Process-wide conveniences of the platform: the millisecond timer and the one random
+// generator. (The running application is platform/app's: Application::current.)
 #pragma once
 
 #include <cstdint>
 
 namespace platform {
 
-class Application;
-
 class Lib {
 public:
-    // The application that was created last (none before that).
-    static Application* application;
-
     // Milliseconds on the native module's clock (since it started), as an integer; on
     // the frame-counted clock while FixedStep is on.
     static int getTimer();

@@ -19,17 +19,29 @@
 
 namespace platform {
 
-Application::Application() { Lib::application = this; }
+namespace {
+
+Application* g_current = nullptr;
+
+}  // namespace
+
+Application::Application() { g_current = this; }
 
 Application::~Application() {
     if (_fixedStep) FixedStep::stop();
-    if (Lib::application == this) Lib::application = nullptr;
+    if (g_current == this) g_current = nullptr;
 }
+
+Application* Application::current() { return g_current; }
 
 Window& Application::createWindow(const WindowAttributes& attributes) {
     if (_window) throw std::logic_error("the application already has a window");
     // Starting the module again is harmless: it starts once.
-    if (native().init() != 0) throw std::runtime_error(std::string("Could not start: ") + native().error());
+    const int32_t started = native().init();
+    if (started < 0) throw std::runtime_error(std::string("Could not start: ") + native().error());
+    if (started == LIME_INIT_NO_DISPLAY) {
+        QX_TRACE("No display is set (DISPLAY and WAYLAND_DISPLAY unset or empty): the game runs without a window");
+    }
     _window = std::make_unique<Window>(attributes);
     Window* w = _window.get();
     w->onResize.add([w](int, int) { w->stage()->dispatchEvent(Event(Event::RESIZE)); });

@@ -29,9 +29,12 @@ class ScriptedPad;
 
 class Application {
 public:
-    // Becomes Lib::application.
+    // Becomes the current application.
     Application();
     ~Application();
+
+    // The application that was created last; none before one exists and once it has ended.
+    static Application* current();
 
     std::map<std::string, std::string> meta;
 

@@ -5,10 +5,12 @@
 // real pad's (the module's events, Gamepad, the game's handlers). Off otherwise.
 //
 // The file may grow while the game runs (a test appends to it), or be written before
-// the game starts: nothing is applied before the pad is heard (its connection has
-// reached Gamepad and something listens to it), so the first command is not lost
-// to a pad that nobody hears yet. One command a frame, because the pad reports its
-// state once a frame:
+// the game starts. Every frame the pad looks again whether it is heard (its connection
+// has reached Gamepad and something listens to it) and, only then, whether the file
+// exists yet and holds a new complete line: a frame in which it is not heard applies
+// nothing, so the first command is not lost to a pad that nobody hears yet, and the
+// commands wait again while nothing listens. One command a frame, because the pad
+// reports its state once a frame:
 //     button 0 1      button number, 1 down / 0 up
 //     axis 1 -1       axis number, value in [-1, 1]
 // '#' starts a comment. A blank line, a comment line and a line that is no command
@@ -39,8 +41,8 @@ public:
     ScriptedPad(const ScriptedPad&) = delete;
     ScriptedPad& operator=(const ScriptedPad&) = delete;
 
-    // Applies the next complete command that was not applied yet, if any, once the
-    // pad is heard.
+    // Called every frame: when the pad is heard, applies the next complete command that
+    // was not applied yet, if any; otherwise nothing.
     void applyNext();
 
     // One parsed command line; none for a line that is no command.

@@ -122,9 +122,7 @@ void System::parseArguments(WindowAttributes& attributes, const std::vector<std:
         auto eq = rest.find('=');
         std::string name = rest.substr(0, eq);
         std::string value = eq == std::string::npos ? "" : rest.substr(eq + 1);
-        if (!attributes.set(name, value)) {
-            QX_TRACE("Ignored window option " + arg);
-        }
+        if (auto why = attributes.set(name, value)) QX_TRACE("Ignored window option " + arg + ": " + *why);
     }
 }
 

@@ -34,8 +34,9 @@ public:
     static const std::vector<std::string>& arguments();
 
     // Applies every option of the form "--window-NAME=VALUE" (or "--window-NAME" for a
-    // true flag) to the attributes. Unknown names and bad values are reported with a
-    // diagnostic line and ignored; other arguments are left to the program.
+    // true flag) to the attributes. An unknown name or a bad value is ignored, with a
+    // diagnostic line that says why ("Ignored window option --window-width=0x100: not a
+    // number of pixels"); other arguments are left to the program.
     static void parseArguments(WindowAttributes& attributes);
     static void parseArguments(WindowAttributes& attributes, const std::vector<std::string>& args);
 

@@ -22,9 +22,10 @@ struct WindowContextAttributes {
     std::optional<std::string> type;  // none: the platform's default renderer
     bool vsync = false;
 
-    // Sets the named field from text; false when there is no such field or the
-    // text is not a value of its type (the field is then unchanged).
-    bool set(std::string_view name, std::string_view text);
+    // Sets the named field from text. None when it was set; otherwise why not (an
+    // unknown name, a text that is not a value of the field's type, a value out of its
+    // range), and the field is unchanged.
+    std::optional<std::string> set(std::string_view name, std::string_view text);
 };
 
 struct WindowAttributes {
@@ -46,14 +47,18 @@ struct WindowAttributes {
     std::optional<int> y;
     WindowContextAttributes context;
 
-    // As WindowContextAttributes::set; "fps" is another name for frameRate.
-    bool set(std::string_view name, std::string_view text);
+    // As WindowContextAttributes::set, whose fields it sets too; "fps" is another name
+    // for frameRate.
+    std::optional<std::string> set(std::string_view name, std::string_view text);
 };
 
 // Text to values as the options read them: booleans "true"/"false"/"1"/"0"/"yes"/"no"
 // (an empty text is true, so "--window-fullscreen" alone switches it on); integers in
-// decimal (colours also as 0xRRGGBB or #RRGGBB); frame rates as positive numbers.
+// decimal, digits with an optional leading '-' and nothing else (no spaces, no '+', no
+// 0x), a value beyond the range of long long saturating at its end; colours as
+// 0xRRGGBB, #RRGGBB or decimal.
 std::optional<bool> parseBool(std::string_view text);
-std::optional<long long> parseInteger(std::string_view text);
+std::optional<long long> parseDecimal(std::string_view text);
+std::optional<long long> parseColour(std::string_view text);
 
 }  // namespace platform

@@ -15,7 +15,8 @@
 
 namespace platform {
 
-// Diagnostic lines name this file by its place in the tree, not the build machine's path.
+// Diagnostic lines are labelled "platform/AssetLibrary" (the platform and the class), not with this
+// file's path in its folder: users' and the tests' filters match that label.
 #define TRACE(message) ::platform::trace("platform/AssetLibrary", __LINE__, (message))
 
 namespace {

@@ -10,7 +10,8 @@
 
 namespace platform {
 
-// Diagnostic lines name this file by its place in the tree, not the build machine's path.
+// Diagnostic lines are labelled "platform/Assets" (the platform and the class), not with this
+// file's path in its folder: users' and the tests' filters match that label.
 #define TRACE(message) ::platform::trace("platform/Assets", __LINE__, (message))
 
 namespace {

@@ -18,25 +18,25 @@ void fillWords(uint32_t* d, int n, uint32_t c) {
 
 }  // namespace
 
-// Both read the placement into locals: the pixel stores could alias its fields, which
-// would reload them at every pixel.
+// Both read the placement into locals of the same names: the pixel stores could alias
+// its fields, which would reload them at every pixel.
 
 void enlargeInto(const Placement& p, const PixelBox& box, const uint8_t* coverage, const uint32_t* small,
                  std::vector<int>& cols) {
-    const int kx = p.blockWidth, ky = p.blockHeight, tx = p.originX, ty = p.originY;
-    const int lx0 = p.smallX, ly0 = p.smallY, lw = p.smallWidth;
+    const int blockWidth = p.blockWidth, blockHeight = p.blockHeight, originX = p.originX, originY = p.originY;
+    const int smallX = p.smallX, smallY = p.smallY, smallWidth = p.smallWidth;
     uint32_t* const pixels = p.pixels;
     const int width = p.width, stride = p.stride;
     int w = box.x1 - box.x0;
     cols.resize(size_t(w));
-    for (int i = 0; i < w; ++i) cols[size_t(i)] = floorDiv(box.x0 + i - tx, kx) - lx0;
+    for (int i = 0; i < w; ++i) cols[size_t(i)] = floorDiv(box.x0 + i - originX, blockWidth) - smallX;
     const int* col = cols.data() - box.x0;
     int lastRow = -1;
     const uint32_t* lastDst = nullptr;
     for (int y = box.y0; y < box.y1; ++y) {
-        int Y = floorDiv(y - ty, ky) - ly0;
+        int Y = floorDiv(y - originY, blockHeight) - smallY;
         uint32_t* dst = pixels + size_t(y) * stride;
-        const uint32_t* src = small + size_t(Y) * lw;
+        const uint32_t* src = small + size_t(Y) * smallWidth;
         if (coverage) {
             const uint8_t* cov = coverage + size_t(y) * width;
             for (int x = box.x0; x < box.x1; ++x)
@@ -49,7 +49,7 @@ void enlargeInto(const Placement& p, const PixelBox& box, const uint8_t* coverag
         } else {
             for (int x = box.x0; x < box.x1;) {
                 int X = col[x];
-                int end = std::min(box.x1, tx + (lx0 + X + 1) * kx);
+                int end = std::min(box.x1, originX + (smallX + X + 1) * blockWidth);
                 fillWords(dst + x, end - x, src[X]);
                 x = end;
             }
@@ -60,30 +60,33 @@ void enlargeInto(const Placement& p, const PixelBox& box, const uint8_t* coverag
 }
 
 void enlargeChanged(const Placement& p, const uint32_t* now, uint32_t* was) {
-    const int kx = p.blockWidth, ky = p.blockHeight, tx = p.originX, ty = p.originY;
-    const int lx0 = p.smallX, ly0 = p.smallY, lw = p.smallWidth, lh = p.smallHeight;
+    const int blockWidth = p.blockWidth, blockHeight = p.blockHeight, originX = p.originX, originY = p.originY;
+    const int smallX = p.smallX, smallY = p.smallY, smallWidth = p.smallWidth, smallHeight = p.smallHeight;
     uint32_t* const pixels = p.pixels;
     const int stride = p.stride;
     const PixelBox box{0, 0, p.width, p.height};
-    for (int Y = 0; Y < lh; ++Y) {
-        const int y0 = std::max(box.y0, ty + (ly0 + Y) * ky), y1 = std::min(box.y1, ty + (ly0 + Y + 1) * ky);
-        const uint32_t* nowRow = now + size_t(Y) * lw;
-        uint32_t* wasRow = was + size_t(Y) * lw;
-        if (y0 >= y1 || std::equal(nowRow, nowRow + lw, wasRow)) continue;
+    for (int Y = 0; Y < smallHeight; ++Y) {
+        const int y0 = std::max(box.y0, originY + (smallY + Y) * blockHeight);
+        const int y1 = std::min(box.y1, originY + (smallY + Y + 1) * blockHeight);
+        const uint32_t* nowRow = now + size_t(Y) * smallWidth;
+        uint32_t* wasRow = was + size_t(Y) * smallWidth;
+        if (y0 >= y1 || std::equal(nowRow, nowRow + smallWidth, wasRow)) continue;
         uint32_t* first = pixels + size_t(y0) * stride;
-        for (int X = 0; X < lw;) {
+        for (int X = 0; X < smallWidth;) {
             if (nowRow[X] == wasRow[X]) {
                 ++X;
                 continue;
             }
             // A run of changed pixels: its blocks on the first row, then copied down.
             const int X0 = X;
-            for (; X < lw && nowRow[X] != wasRow[X]; ++X) {
-                const int x0 = std::max(box.x0, tx + (lx0 + X) * kx), x1 = std::min(box.x1, tx + (lx0 + X + 1) * kx);
+            for (; X < smallWidth && nowRow[X] != wasRow[X]; ++X) {
+                const int x0 = std::max(box.x0, originX + (smallX + X) * blockWidth);
+                const int x1 = std::min(box.x1, originX + (smallX + X + 1) * blockWidth);
                 if (x0 < x1) fillWords(first + x0, x1 - x0, nowRow[X]);
                 wasRow[X] = nowRow[X];
             }
-            const int x0 = std::max(box.x0, tx + (lx0 + X0) * kx), x1 = std::min(box.x1, tx + (lx0 + X) * kx);
+            const int x0 = std::max(box.x0, originX + (smallX + X0) * blockWidth);
+            const int x1 = std::min(box.x1, originX + (smallX + X) * blockWidth);
             if (x0 >= x1) continue;
             for (int y = y0 + 1; y < y1; ++y) std::copy(first + x0, first + x1, pixels + size_t(y) * stride + x0);
         }

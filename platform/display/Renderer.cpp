@@ -449,13 +449,13 @@ bool Renderer::gridAligned(const DisplayObject& object, const Matrix& rel, const
     return true;
 }
 
-bool Renderer::blocksUniform(const PixelBox& box, int kx, int ky, int tx, int ty) const {
+bool Renderer::blocksUniform(const PixelBox& box, int blockWidth, int blockHeight, int originX, int originY) const {
     for (int y = box.y0; y < box.y1; ++y) {
         const uint32_t* row = _target.pixels + size_t(y) * _target.stride;
-        int by = ty + floorDiv(y - ty, ky) * ky;  // first row of this block
+        int by = originY + floorDiv(y - originY, blockHeight) * blockHeight;  // first row of this block
         const uint32_t* first = _target.pixels + size_t(std::max(by, box.y0)) * _target.stride;
         for (int x = box.x0; x < box.x1; ++x) {
-            int bx = std::max(tx + floorDiv(x - tx, kx) * kx, box.x0);
+            int bx = std::max(originX + floorDiv(x - originX, blockWidth) * blockWidth, box.x0);
             if (row[x] != first[bx]) return false;
         }
     }
@@ -467,7 +467,7 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
     const MaskLayer clip = _masks.back();
     if (clip.box.empty()) return true;
     if (!gridAligned(object, Matrix{}, object, 0)) return false;
-    int kx = int(m.a), ky = int(m.d), tx = int(m.tx), ty = int(m.ty);
+    int blockWidth = int(m.a), blockHeight = int(m.d), originX = int(m.tx), originY = int(m.ty);
     const PixelBox& box = clip.box;
     // Over a target still waiting for the stage colour, a subtree whose clip is the
     // whole target covers every pixel: it starts from that colour, and the fill is
@@ -478,31 +478,33 @@ bool Renderer::drawEnlarged(const DisplayObject& object, const Matrix& m, double
     // The small picture starts as the target seen at its grid: valid only where each
     // block of the target is one colour (the stage colour, typically).
     const bool uniform = _content == Content::FILL_PENDING || _content == Content::STAGE_COLOUR;
-    if (!uniform && !blocksUniform(box, kx, ky, tx, ty)) return false;
-    int lx0 = floorDiv(box.x0 - tx, kx), lx1 = floorDiv(box.x1 - 1 - tx, kx) + 1;
-    int ly0 = floorDiv(box.y0 - ty, ky), ly1 = floorDiv(box.y1 - 1 - ty, ky) + 1;
-    int lw = lx1 - lx0, lh = ly1 - ly0;
-    const Placement placement{_target.pixels, _target.width, _target.height, _target.stride, kx, ky, tx, ty,
-                              lx0, ly0, lw, lh};
-    _small.resize(size_t(lw) * size_t(lh));
+    if (!uniform && !blocksUniform(box, blockWidth, blockHeight, originX, originY)) return false;
+    int smallX = floorDiv(box.x0 - originX, blockWidth), smallEndX = floorDiv(box.x1 - 1 - originX, blockWidth) + 1;
+    int smallY = floorDiv(box.y0 - originY, blockHeight), smallEndY = floorDiv(box.y1 - 1 - originY, blockHeight) + 1;
+    int smallWidth = smallEndX - smallX, smallHeight = smallEndY - smallY;
+    const Placement placement{_target.pixels, _target.width, _target.height, _target.stride,
+                              blockWidth,     blockHeight,   originX,        originY,
+                              smallX,         smallY,        smallWidth,     smallHeight};
+    _small.resize(size_t(smallWidth) * size_t(smallHeight));
     if (whole) {
         _content = Content::WHOLE_ENLARGED;
         std::fill(_small.begin(), _small.end(), _fillColor);
     } else {
         _content = Content::DRAWN;
-        for (int Y = 0; Y < lh; ++Y) {
-            int y = std::clamp(ty + (ly0 + Y) * ky, box.y0, box.y1 - 1);
-            for (int X = 0; X < lw; ++X) {
-                int x = std::clamp(tx + (lx0 + X) * kx, box.x0, box.x1 - 1);
-                _small[size_t(Y) * lw + X] = _target.pixels[size_t(y) * _target.stride + x];
+        for (int Y = 0; Y < smallHeight; ++Y) {
+            int y = std::clamp(originY + (smallY + Y) * blockHeight, box.y0, box.y1 - 1);
+            for (int X = 0; X < smallWidth; ++X) {
+                int x = std::clamp(originX + (smallX + X) * blockWidth, box.x0, box.x1 - 1);
+                _small[size_t(Y) * smallWidth + X] = _target.pixels[size_t(y) * _target.stride + x];
             }
         }
     }
 
     {
         // Draw the subtree into the small picture with the object's own units as pixels.
-        const Matrix toSmall{1, 0, 0, 1, double(-lx0), double(-ly0)};
-        SmallPicture drawing(*this, RenderTarget{_small.data(), lw, lh, lw, _target.opaque}, object, toSmall);
+        const Matrix toSmall{1, 0, 0, 1, double(-smallX), double(-smallY)};
+        const RenderTarget picture{_small.data(), smallWidth, smallHeight, smallWidth, _target.opaque};
+        SmallPicture drawing(*this, picture, object, toSmall);
         RenderState state{toSmall, alpha, BlendMode::NORMAL, nullptr};
         object.renderSelf(*this, state);
         if (const auto* children = object.childList())

@@ -103,7 +103,7 @@ private:
     bool drawEnlarged(const DisplayObject& object, const Matrix& m, double alpha);
     class SmallPicture;
     bool gridAligned(const DisplayObject& object, const Matrix& rel, const DisplayObject& top, int depth) const;
-    bool blocksUniform(const PixelBox& box, int kx, int ky, int tx, int ty) const;
+    bool blocksUniform(const PixelBox& box, int blockWidth, int blockHeight, int originX, int originY) const;
     // Writes the stage colour that render left pending, if it still is.
     void fillPending();
     // Before anything reads or draws on the target: the pending stage colour, or the

@@ -55,10 +55,15 @@ typedef struct LimeWindowAttributes {
  * the device's rate (always 44100 Hz). */
 typedef void (*LimeAudioCallback)(void* user, float* out, int32_t frames);
 
+/* init's result when it started without a window because no display is set. */
+#define LIME_INIT_NO_DISPLAY 1
+
 typedef struct LimeApi {
-    /* Starts the video, events and game-controller subsystems. 0 on success;
-     * on failure error() holds the text. Without a display (no DISPLAY or
-     * WAYLAND_DISPLAY) SDL's dummy video driver is used. */
+    /* Starts the video, events and game-controller subsystems. 0 on success, or
+     * LIME_INIT_NO_DISPLAY when the environment names no display (no DISPLAY or
+     * WAYLAND_DISPLAY) and no video driver: then SDL's dummy driver runs, without a
+     * window. A display that is named but does not answer is a failure. On failure
+     * -1, error() holds the text, and SDL is shut down again. */
     int32_t (*init)(void);
     void (*quit)(void);
     /* Text of the last failure of any entry on the calling thread (never null). */

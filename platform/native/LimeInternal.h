@@ -24,6 +24,11 @@ bool headless();
 // The window, when one is open (null otherwise).
 SDL_Window* window();
 
+// Keeps the ALSA library's own error lines ("ALSA lib ...", printed while SDL looks
+// for a sound card) off standard error: the mixer says in one line that there is no
+// sound device. Called by init, before SDL's audio starts.
+void quietSoundLibrary();
+
 // Routes the codecs' failure texts into setError (called by init).
 void codecsStart();
 

@@ -15,14 +15,26 @@ namespace {
 // Per thread, like errno: the asset layer decodes sounds on a thread of its own.
 thread_local std::string g_error = "";
 bool g_started = false;
+// Started on the dummy video driver because the environment names no display.
+bool g_noDisplay = false;
 SDL_AudioDeviceID g_audio = 0;
 LimeAudioCallback g_audioCallback = nullptr;
 void* g_audioUser = nullptr;
 
-bool hasDisplayVariable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
+// The variable is set and not empty.
+bool named(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v;
+}
+
+bool hasDisplayVariable() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
+
+// The drivers of the displays the environment names, X's first (as SDL prefers it).
+// One that is not named is not tried: Wayland's library would complain on standard
+// error of a session it cannot find.
+const char* displayDrivers() {
+    if (named("DISPLAY")) return named("WAYLAND_DISPLAY") ? "x11,wayland" : "x11";
+    return "wayland";
 }
 
 // The display the environment names, X's first.
@@ -75,7 +87,7 @@ bool headless() {
 using namespace lime;
 
 int32_t lime_init(void) {
-    if (g_started) return 0;
+    if (g_started) return g_noDisplay ? LIME_INIT_NO_DISPLAY : 0;
     codecsStart();
     // A window in the background still hears its gamepads (and tests drive virtual
     // pads while no window has focus).
@@ -86,25 +98,45 @@ int32_t lime_init(void) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The process is not a screensaver inhibitor; a paused game should let the screen sleep.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (!std::getenv("SDL_VIDEODRIVER") && !hasDisplayVariable()) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // A driver named in the environment is the user's (the tests' dummy driver). Else
+    // only a driver that shows a window will do: SDL would go on with another (its
+    // offscreen one) when the display named does not answer, and leave a game
+    // running that nobody sees.
+    const bool ownChoice = !named("SDL_VIDEODRIVER");
+    const bool display = hasDisplayVariable();
+    if (ownChoice) {
+        // Over an empty SDL_VIDEODRIVER too, which SDL would take for no choice at all.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, display ? displayDrivers() : "dummy", SDL_HINT_OVERRIDE);
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // an earlier start's choice would win over the user's
     }
+    quietSoundLibrary();
+    const auto fail = [&](const std::string& text) {
+        setError(text);
+        SDL_Quit();
+        return int32_t(-1);
+    };
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
-        setSdlError("SDL_Init failed");
-        return -1;
+        const std::string why = SDL_GetError();
+        if (display && ownChoice) {
+            // SDL's own words ("x11 not available") do not say what is wrong.
+            return fail("Cannot open the display \"" + displayName() + "\": no X or Wayland server answers there (SDL: " +
+                        why + ")");
+        }
+        if (display) return fail("Cannot open the display \"" + displayName() + "\": " + why);
+        return fail("SDL_Init failed: " + why);
     }
-    // When no display answers, SDL goes on with its offscreen driver. A display that is
-    // named but cannot be reached ends the start instead: going on without a window
-    // would leave a game running that nobody sees.
-    if (!std::getenv("SDL_VIDEODRIVER") && hasDisplayVariable()) {
+    // The video subsystem may be up already, on the driver of an earlier start (quit
+    // leaves it running), which the hint above did not choose.
+    if (ownChoice && display) {
         const char* driver = SDL_GetCurrentVideoDriver();
-        if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-            setError("Cannot open the display \"" + displayName() + "\": no X or Wayland server answers there");
-            return -1;
+        if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+            return fail("Cannot open the display \"" + displayName() + "\": no X or Wayland server answers there");
         }
     }
+    g_noDisplay = ownChoice && !display;
     g_started = true;
-    return 0;
+    return g_noDisplay ? LIME_INIT_NO_DISPLAY : 0;
 }
 
 void lime_quit(void) {

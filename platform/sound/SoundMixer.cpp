@@ -10,7 +10,8 @@
 
 namespace platform {
 
-// Diagnostic lines name this file by its place in the tree, not the build machine's path.
+// Diagnostic lines are labelled "platform/SoundMixer" (the platform and the class), not with this
+// file's path in its folder: users' and the tests' filters match that label.
 #define TRACE(message) ::platform::trace("platform/SoundMixer", __LINE__, (message))
 
 namespace {
@@ -121,7 +122,7 @@ bool SoundMixer::openDevice() {
     if (s.device) return true;
     const LimeApi& api = native();
     if (api.audio_open(audioCallback, &s.mixer) != 0) {
-        TRACE(std::string("No audio device (") + api.error() + "): sounds follow the clock, silently");
+        TRACE(std::string("No sound device (") + api.error() + "): sounds follow the clock, silently");
         return false;
     }
     s.device = true;

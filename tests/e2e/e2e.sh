@@ -4,7 +4,8 @@
 # run folder's assets (its two labels at their rows, "start" selected, the maze behind
 # them), also when started from another folder (the repository's root, a temporary
 # folder), the --window-width option, a clean exit on SIGTERM and when another X
-# client destroys the window, the start-up errors without the native module and with
+# client destroys the window, the start without a display (one line says so; no lines
+# of the sound library's own), the start-up errors without the native module and with
 # a display that does not answer, and the error box of a damaged asset: its text
 # names the file, it fits the screen, and SIGTERM or SIGINT end the game while it
 # shows.
@@ -38,6 +39,22 @@ start_fails() {
 mkdir "$work/nomodule"
 cp "$run/Quendrix" "$work/nomodule/"
 start_fails "no module" "$work/nomodule" "Could not load module lime@lime_init__prime" -u DISPLAY ./Quendrix
+
+# Without a display the game runs without a window, and says so in one line. On a
+# machine without a sound card (no /dev/snd) the sound library's own "ALSA lib" lines
+# stay off standard error, and one line of the game's says there is no sound device.
+out="$work/nodisplay.out"
+code=0
+(cd "$game" && QX_EXIT_AFTER_FRAMES=30 timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+  -u SDL_AUDIODRIVER ./Quendrix >"$out" 2>"$work/nodisplay.err") || code=$?
+[ "$code" = 0 ] || fail "no display: exit code $code, want 0: $(cat "$out" "$work/nodisplay.err")"
+[ "$(grep -c ': No display is set (DISPLAY and WAYLAND_DISPLAY unset or empty): the game runs without a window$' "$out")" = 1 ] ||
+  fail "no display: not one line that says so: $(cat "$out")"
+! grep -q "ALSA lib" "$work/nodisplay.err" || fail "no display: the sound library's own lines: $(cat "$work/nodisplay.err")"
+if [ ! -e /dev/snd ]; then
+  [ "$(grep -c ': No sound device (' "$out")" = 1 ] || fail "no sound card: not one line that says so: $(cat "$out")"
+fi
+echo "e2e: no display: exit 0, one line says so$([ -e /dev/snd ] || echo ", one that there is no sound device"), no ALSA lines"
 
 # A display that is named but does not answer: the start ends with an error that
 # names it, instead of a game running on without a window. SDL reaches libdbus on

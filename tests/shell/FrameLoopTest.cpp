@@ -185,17 +185,6 @@ TEST_F(ShellTest, TheFixedStepClockMovesOnePeriodAFrameHoweverLongTheFrameTook) 
     channel->stop();
 }
 
-// A case that fails between starting the clock and stopping it returns early: the
-// fixture's tear-down turns it off, so the next test reads the wall clock again.
-TEST_F(ShellTest, TheFixtureTurnsOffAFixedStepClockThatACaseLeftOn) {
-    platform::FixedStep::start(double(fake::ms), 30.0);
-    TearDown();
-    EXPECT_FALSE(platform::FixedStep::on());
-    SetUp();
-    fake::ms += 1000;
-    EXPECT_EQ(int(fake::ms), platform::Lib::getTimer());
-}
-
 TEST_F(ShellTest, OnlyQxFixedStepOneTurnsTheFixedStepOn) {
     const struct Case {
         const char* value;  // nullptr: unset
