@@ -4,7 +4,8 @@
 // their own beside the game's. Files that are there but cannot be read (a folder in
 // their place, no permission) say the system's reason; memory running out is not
 // called damage. Missing assets are errors that name them, but a texture a level
-// names without a file is a cell without that image.
+// names without a file is a cell without that image. A damaged file that the game
+// needs only later in a game (a ghost's sprite) ends the start instead.
 #include <regex.h>
 
 #include <algorithm>
@@ -16,12 +17,21 @@
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "code/ApplicationMain.h"
+#include "code/FirstScreen.h"
+#include "code/Main.h"
 #include "code/RequiredAsset.h"
+#include "code/Survived.h"
 #include "code/game/AnimSprite.h"
 #include "code/game/Game.h"
 #include "code/game/LevelObjects.h"
 #include "code/game/mobs/Ghost.h"
+#include "code/game/obj/BombPreview.h"
+#include "code/game/obj/Explosion.h"
+#include "code/menu/MainMenu.h"
+#include "code/menu/MenuItem.h"
 #include "platform/app/System.h"
 #include "platform/assets/Assets.h"
 #include "tests/play/PlayFixture.h"
@@ -298,6 +308,122 @@ TEST_F(DamagedAssets, ATextureThatNamesNoFileLeavesTheCellWithoutThatImage) {
     EXPECT_FALSE(tile->wallTexture) << "no such file";
     EXPECT_FALSE(tile->floorTexture) << "an index outside the list";
     EXPECT_EQ(tile->ceilTexture, platform::Assets::getBitmapData("assets/textures/crypt.png")) << "a file of the game";
+}
+
+// The start with the game's first screen, over a copy of the run folder (its sounds
+// left out, which the start does not check) in which one file is damaged.
+class DamagedAtStart : public PlayTest {
+protected:
+    void SetUp() override {
+        fake::events.clear();
+        RunningGame::SetUp();
+    }
+    void TearDown() override {
+        Main::firstState = nullptr;
+        forgetParsedSprites();
+        PlayTest::TearDown();
+    }
+
+    // The sprite players kept for the run, so that the next start reads the files again.
+    static void forgetParsedSprites() {
+        AnimSprite::korvelCache.clear();
+        menu::MenuItem::lib.reset();
+    }
+
+    // A copy of the run folder's files but the sounds, under root, with its manifest.
+    static void copyRunFolder(const fs::path& root) {
+        auto run = platform::AssetLibrary::fromManifest(std::string(QX_RUNTIME_DIR) + "/manifest/default.json");
+        ASSERT_TRUE(run);
+        std::string manifest = R"({"name": "default", "assets": [)";
+        for (const auto& entry : run->entries()) {
+            if (entry.type == platform::AssetType::SOUND) continue;
+            writeFile(root / entry.path, readFile(fs::path(QX_RUNTIME_DIR) / entry.path));
+            const char* type = entry.type == platform::AssetType::TEXT    ? "TEXT"
+                               : entry.type == platform::AssetType::IMAGE ? "IMAGE"
+                                                                          : "BINARY";
+            manifest += std::string(manifest.back() == '[' ? "" : ", ") + R"({"path": ")" + entry.path +
+                        R"(", "type": ")" + type + R"("})";
+        }
+        writeFile(root / "manifest/default.json", manifest + "]}");
+    }
+
+    // The boxes shown by the start of the game over root's library as the game's own.
+    std::vector<std::string> startOver(const fs::path& root) {
+        support::unloadGameAssets();
+        platform::Assets::libraryPaths()[platform::Assets::DEFAULT_LIBRARY] = (root / "manifest/default.json").string();
+        std::string error;
+        EXPECT_TRUE(platform::Assets::loadLibrary(platform::Assets::DEFAULT_LIBRARY, {}, &error)) << error;
+        forgetParsedSprites();
+        Main::firstState = firstScreen;
+        fake::boxes.clear();
+        testing::internal::CaptureStdout();
+        const int code = platform::System::runGuarded([this] {
+            ApplicationMain::start(*window->stage());
+            return 0;
+        });
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, fake::boxes.empty() ? 0 : -1);
+        Main::firstState = nullptr;
+        support::unloadGameAssets();
+        std::string restored;
+        EXPECT_TRUE(support::loadGameAssets(&restored)) << restored;
+        return fake::boxes;
+    }
+};
+
+TEST_F(DamagedAtStart, AFileTheGameNeedsOnlyLaterEndsTheStartInItsBox) {
+    struct Case {
+        const char* name;
+        const char* path;
+        std::function<void(const fs::path& file)> damage;
+        const char* says;  // the whole box (a POSIX extended regular expression)
+    };
+    auto cutTo = [](size_t bytes) {
+        return [bytes](const fs::path& file) { writeFile(file, readFile(file).substr(0, bytes)); };
+    };
+    auto garbage = [](const fs::path& file) { writeFile(file, std::string(fs::file_size(file), 'Z')); };
+    const Case cases[] = {
+        {"a ghost cut to 100 bytes", mobs::Ghost::PATH, cutTo(100),
+         R"(Error\|Damaged asset "assets/sprites/ghost.aseprite": the file header: the data ends: 128 bytes wanted, )"
+         R"(100 left)"},
+        {"the explosion cut to 100 bytes", obj::Explosion::PATH, cutTo(100),
+         R"(Error\|Damaged asset "assets/sprites/explosion.ase": the file header: .+)"},
+        {"the gamepad's instructions replaced by garbage", "assets/ui/instructions_gp.aseprite", garbage,
+         R"(Error\|Damaged asset "assets/ui/instructions_gp.aseprite": Invalid magic number \(should be 0xA5E0\))"},
+        {"the bomb's picture empty", obj::BombPreview::PATH, cutTo(0),
+         R"(Error\|Damaged asset "assets/sprites/bomb.png": PNG: no data)"},
+        {"the survived picture replaced by garbage", Survived::PICTURE, garbage,
+         R"(Error\|Damaged asset "assets/ui/survived.png": PNG: Not a PNG file)"},
+        {"a texture of the levels cut to 100 bytes", "assets/textures/crypt.png", cutTo(100),
+         R"(Error\|Damaged asset "assets/textures/crypt.png": PNG: read beyond end of data)"},
+        {"a texture of the levels with a folder in its place", "assets/textures/crypt.png",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directories(file);
+         },
+         R"(Error\|Unreadable asset "assets/textures/crypt.png": a folder, not a file)"},
+        {"the played level replaced by garbage", Game::DEFAULT_LEVEL, garbage,
+         R"(Error\|Level "assets/levels/level1.json" is not JSON: line 1, column 1: .+)"},
+    };
+    const fs::path top = support::testFolder("damaged_start_");
+    {
+        const fs::path whole = top / "whole";
+        copyRunFolder(whole);
+        EXPECT_TRUE(startOver(whole).empty()) << "the run folder's own files start";
+        ASSERT_TRUE(Main::instance());
+        EXPECT_TRUE(std::dynamic_pointer_cast<menu::MainMenu>(Main::instance()->currentState()));
+    }
+    for (const Case& c : cases) {
+        RunningGame::TearDown();
+        RunningGame::SetUp();
+        const fs::path root = top / std::to_string(&c - cases);
+        copyRunFolder(root);
+        c.damage(root / c.path);
+        const auto boxes = startOver(root);
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_TRUE(fullMatch(boxes[0], c.says)) << c.name << ": " << boxes[0];
+    }
+    fs::remove_all(top);
 }
 
 }  // namespace
