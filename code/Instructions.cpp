@@ -2,14 +2,15 @@
 #include "code/Instructions.h"
 
 #include "code/Main.h"
-#include "code/RequiredAsset.h"
+#include "code/SpriteAsset.h"
 #include "code/game/Game.h"
 
+std::string Instructions::animationFor(InputMode device) {
+    return std::string(PREFIX) + (device == InputMode::GAMEPAD ? "gp" : "kb") + SUFFIX;
+}
+
 Instructions::Instructions() {
-    const char* device = Main::instance()->lastInputMethod == InputMode::GAMEPAD ? "gp" : "kb";
-    const std::string path = std::string(PREFIX) + device + SUFFIX;
-    auto bytes = requireBytes(path);
-    anim = readAsset(path, [&] { return lumora::Lumora::fromBytes(*bytes); });
+    anim = requireSprite(animationFor(Main::instance()->lastInputMethod), true);
     // The animation may outlive the screen.
     anim->play(std::nullopt, 1, whileAlive([this] { proceed(); }));
     addChild(anim);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "code/InputMode.h"
 #include "code/State.h"
 #include "lumora/Lumora.h"
 
@@ -14,6 +16,8 @@ public:
     // "assets/ui/instructions_" + "kb" or "gp" + ".aseprite".
     static constexpr const char* PREFIX = "assets/ui/instructions_";
     static constexpr const char* SUFFIX = ".aseprite";
+    // The animation's asset path for the device.
+    static std::string animationFor(InputMode device);
 
     // Picks the animation by Main's lastInputMethod and starts it. Throws when its
     // file is missing or cannot be read.

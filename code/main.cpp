@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "code/ApplicationMain.h"
+#include "code/FirstScreen.h"
 #include "code/Main.h"
-#include "code/menu/MainMenu.h"
 #include "platform/Native.h"
 #include "platform/app/System.h"
 
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     std::setlocale(LC_ALL, "C");
     platform::System::setArguments(argc, argv);
-    Main::firstState = [] { return std::make_shared<menu::MainMenu>(); };
+    Main::firstState = firstScreen;
 
     try {
         platform::installNative(platform::System::loadNative(platform::System::executableFolder()));

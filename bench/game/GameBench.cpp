@@ -2,7 +2,8 @@
 // real image and sound decoders): one frame of the play screen (update of 16 ms, then
 // render) while a ghost chases and never catches, mean and slowest; and the ghosts'
 // path search from (1, 1) to the open cell farthest from it, against the plain search
-// that scans its open list. Run by hand:
+// that scans its open list; and the start's check of every asset the game needs, from
+// a freshly loaded library each time. Run by hand:
 //   build/release/bench/game/game_bench [FRAMES]
 #include <time.h>
 
@@ -15,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "code/GameAssets.h"
+#include "code/game/AnimSprite.h"
 #include "code/game/Game.h"
 #include "code/game/PathSearch.h"
 #include "code/game/mobs/Ghost.h"
+#include "code/menu/MenuItem.h"
 #include "platform/assets/Assets.h"
 #include "tests/game/PlainSearch.h"
 #include "tests/support/Codecs.h"
@@ -142,6 +146,30 @@ void search() {
     if (sink == 0) std::printf("\n");
 }
 
+// CPU time of checkGameAssets, each run over a library loaded afresh and with no parsed
+// sprite kept, as at the start.
+void startCheck() {
+    constexpr int RUNS = 20;
+    std::vector<double> ms;
+    for (int i = 0; i < RUNS; ++i) {
+        support::unloadGameAssets();
+        std::string error;
+        if (!support::loadGameAssets(&error)) {
+            std::fprintf(stderr, "game_bench: no assets (%s)\n", error.c_str());
+            return;
+        }
+        game::AnimSprite::korvelCache.clear();
+        menu::MenuItem::lib.reset();
+        const double t0 = cpuMicroseconds();
+        checkGameAssets();
+        ms.push_back((cpuMicroseconds() - t0) / 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("the start's check of the game's assets (sprites parsed, pictures and textures decoded, levels read), "
+                "CPU time: best %.2f ms, median %.2f ms of %d\n",
+                ms.front(), ms[ms.size() / 2], RUNS);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,5 +182,6 @@ int main(int argc, char** argv) {
     }
     frames(count);
     search();
+    startCheck();
     return 0;
 }

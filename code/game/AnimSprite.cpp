@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "code/RequiredAsset.h"
+#include "code/SpriteAsset.h"
 
 namespace game {
 
@@ -11,15 +11,18 @@ namespace {
 
 std::shared_ptr<lumora::Lumora> playerFor(const std::string& path) {
     if (auto it = AnimSprite::korvelCache.find(path); it != AnimSprite::korvelCache.end()) return it->second->spawn();
-    auto bytes = requireBytes(path);
-    auto player = readAsset(path, [&] { return lumora::Lumora::fromBytes(*bytes, false); });
-    AnimSprite::korvelCache.emplace(path, player);
-    return player;
+    return AnimSprite::load(path);
 }
 
 }  // namespace
 
 AnimSprite::AnimSprite(const std::string& path, double x, double y) : GameSprite(nullptr, x, y), lumora(playerFor(path)) {}
+
+const std::shared_ptr<lumora::Lumora>& AnimSprite::load(const std::string& path) {
+    auto it = korvelCache.find(path);
+    if (it == korvelCache.end()) it = korvelCache.emplace(path, requireSprite(path, false)).first;
+    return it->second;
+}
 
 std::shared_ptr<platform::BitmapData> AnimSprite::get_bitmapData() const {
     const auto& bitmap = lumora->bitmap();

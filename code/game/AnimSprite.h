@@ -25,6 +25,9 @@ public:
     std::shared_ptr<lumora::Lumora> lumora;
     // One player per asset path, the first made for it; never cleared.
     static inline std::map<std::string, std::shared_ptr<lumora::Lumora>> korvelCache;
+    // The player of path in korvelCache, read and parsed first when it is not there
+    // yet; throws as the constructor does.
+    static const std::shared_ptr<lumora::Lumora>& load(const std::string& path);
 
     // The player's current frame.
     std::shared_ptr<platform::BitmapData> get_bitmapData() const override;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "code/RequiredAsset.h"
 #include "code/game/tiles/DestructableTile.h"
 #include "platform/assets/Assets.h"
 
@@ -219,6 +220,8 @@ private:
 }  // namespace
 
 std::shared_ptr<platform::BitmapData> assetImage(const std::string& path) {
+    // A file that is there must be a picture; a name with no file is a cell without one.
+    if (platform::Assets::exists(path) || platform::Assets::unreadable(path)) return requireBitmapData(path);
     return platform::Assets::getBitmapData(path, true);
 }
 

@@ -29,7 +29,9 @@ public:
 using ImageLoader = std::function<std::shared_ptr<platform::BitmapData>(const std::string& path)>;
 
 // The game's images: the platform's assets with their cache on, so every cell that
-// names a file shares one image.
+// names a file shares one image. None when there is no such file (with a diagnostic
+// line); a file that is there but cannot be read throws UnreadableAsset, one that is
+// no readable picture DamagedAsset (RequiredAsset.h).
 std::shared_ptr<platform::BitmapData> assetImage(const std::string& path);
 
 // Where a level's images and objects come from. Tests pass in-memory ones.
@@ -60,7 +62,8 @@ public:
     std::optional<raycaster::TileInfo> getTile(int32_t x, int32_t y) const override;
 
     // Builds a map from a level's text. levelName (its path) is only for errors.
-    // Throws LevelError for a text that is not JSON or a level that cannot be played.
+    // Throws LevelError for a text that is not JSON or a level that cannot be played,
+    // and what sources.images throws for a texture.
     static std::shared_ptr<GameMap> fromJson(const std::string& text, const std::string& levelName,
                                              const LevelSources& sources = {});
     // A walled room of width x height cells with brick borders, made without a level

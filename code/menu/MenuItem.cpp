@@ -1,18 +1,19 @@
 // A menu entry; see MenuItem.h.
 #include "code/menu/MenuItem.h"
 
-#include "code/RequiredAsset.h"
+#include "code/SpriteAsset.h"
 
 namespace menu {
 
 std::shared_ptr<lumora::Lumora> MenuItem::lib;
 
 MenuItem::MenuItem(const std::string& label, std::function<void()> action) : action(std::move(action)) {
-    if (!lib) {
-        auto bytes = requireBytes(LABELS);
-        lib = readAsset(LABELS, [&] { return lumora::Lumora::fromBytes(*bytes, false); });
-    }
-    sprite = lib->spawn(label, std::nullopt, std::nullopt, false);
+    sprite = labels()->spawn(label, std::nullopt, std::nullopt, false);
+}
+
+const std::shared_ptr<lumora::Lumora>& MenuItem::labels() {
+    if (!lib) lib = requireSprite(LABELS, false);
+    return lib;
 }
 
 }  // namespace menu

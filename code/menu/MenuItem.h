@@ -26,6 +26,8 @@ public:
 
     // The labels sprite, read by the first item ever made and kept for the run.
     static std::shared_ptr<lumora::Lumora> lib;
+    // lib, read first when it is not yet (throws as the constructor does).
+    static const std::shared_ptr<lumora::Lumora>& labels();
 };
 
 }  // namespace menu

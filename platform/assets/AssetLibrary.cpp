@@ -328,6 +328,7 @@ std::shared_ptr<Sound> AssetLibrary::getSound(const std::string& path, bool useC
     const Item* found = find(path);
     if (!found) return nullptr;
     Item& item = _items.at(path);
+    const bool triedBefore = item.soundFailed;
     if (item.pending) {
         std::unique_lock held(_decoder->lock);
         PendingSound& p = *item.pending;
@@ -351,7 +352,8 @@ std::shared_ptr<Sound> AssetLibrary::getSound(const std::string& path, bool useC
         }
     }
     if (!item.sound) {
-        TRACE("Sound asset \"" + path + "\" cannot be decoded: " + item.error);
+        // Said once: the game asks again each time it would play the sound.
+        if (!triedBefore) TRACE("Sound asset \"" + path + "\" cannot be decoded: " + item.error);
         return nullptr;
     }
     return useCache ? item.sound : std::make_shared<Sound>(item.sound->data());

@@ -83,8 +83,9 @@ public:
     std::shared_ptr<BitmapData> getBitmapData(const std::string& path, bool useCache = true,
                                               std::string* error = nullptr);
     // Decoded once; without the cache a new Sound over the same samples. Null when
-    // missing or not a readable Ogg Vorbis file. Waits for the background decoding
-    // when it is decoding this sound right now.
+    // missing or not a readable Ogg Vorbis file; a file that cannot be decoded is said
+    // so in one diagnostic line, at the first request. Waits for the background
+    // decoding when it is decoding this sound right now.
     std::shared_ptr<Sound> getSound(const std::string& path, bool useCache = true);
 
     // Whether a manifest path may be read: see the top of this file.

@@ -82,8 +82,23 @@ protected:
         return (_root / "manifest/default.json").string();
     }
 
-    std::string standardManifest() {
-        return writeManifest(R"({
+    // A library from a manifest written with text, loaded, and the diagnostic lines
+    // that reading the manifest and loading wrote; lib is null when the manifest was
+    // refused.
+    struct Loaded {
+        std::shared_ptr<AssetLibrary> lib;
+        std::string log;
+    };
+    Loaded loadQuietly(const std::string& manifestText) {
+        testing::internal::CaptureStdout();
+        Loaded loaded{AssetLibrary::fromManifest(writeManifest(manifestText)), {}};
+        if (loaded.lib) loaded.lib->load();
+        loaded.log = testing::internal::GetCapturedStdout();
+        return loaded;
+    }
+
+    std::string standardManifest() { return writeManifest(STANDARD_MANIFEST); }
+    static constexpr const char* STANDARD_MANIFEST = R"({
           "name": "default",
           "assets": [
             {"path": "assets/levels/level1.json", "type": "TEXT", "size": 12},
@@ -93,8 +108,7 @@ protected:
             {"path": "assets/broken.png", "type": "IMAGE"},
             {"path": "assets/broken.ogg", "type": "SOUND"},
             {"path": "assets/not/on/disk.txt", "type": "TEXT", "size": 5}
-          ]})");
-    }
+          ]})";
 
     fs::path _top, _root;
 };
@@ -201,11 +215,8 @@ TEST_F(AssetsTest, GettersAndTheirCaches) {
 }
 
 TEST_F(AssetsTest, MissingAssetsGiveNoneAndADiagnosticLine) {
-    auto lib = AssetLibrary::fromManifest(standardManifest());
+    auto lib = loadQuietly(STANDARD_MANIFEST).lib;
     ASSERT_TRUE(lib);
-    testing::internal::CaptureStdout();
-    lib->load();
-    testing::internal::GetCapturedStdout();
     Assets::registerLibrary(Assets::DEFAULT_LIBRARY, lib);
 
     struct Case {
@@ -244,15 +255,12 @@ TEST_F(AssetsTest, MissingAssetsGiveNoneAndADiagnosticLine) {
 TEST_F(AssetsTest, AFileThatIsThereButCannotBeReadSaysWhyInsteadOfMissing) {
     fs::create_directories(_root / "assets/levels/folder.json");
     fs::create_symlink("loop.txt", _root / "assets/loop.txt");  // a link to itself
-    auto lib = AssetLibrary::fromManifest(writeManifest(R"({"assets": [
+    const auto [lib, out] = loadQuietly(R"({"assets": [
         {"path": "assets/levels/folder.json", "type": "TEXT"},
         {"path": "assets/loop.txt", "type": "TEXT"},
         {"path": "assets/not/on/disk.txt", "type": "TEXT"},
-        {"path": "assets/levels/level1.json", "type": "TEXT"}]})"));
+        {"path": "assets/levels/level1.json", "type": "TEXT"}]})");
     ASSERT_TRUE(lib);
-    testing::internal::CaptureStdout();
-    lib->load();
-    const std::string out = testing::internal::GetCapturedStdout();
     Assets::registerLibrary(Assets::DEFAULT_LIBRARY, lib);
 
     struct Case {
@@ -317,14 +325,11 @@ TEST_F(AssetsTest, ASoundCutShortSaysSoWhenReadAndPlaysWhatThereIs) {
     const size_t half = whole.size() / 2;
     writeFile(_root / "assets/sound/half.ogg", std::vector<uint8_t>(whole.begin(), whole.begin() + long(half)));
     writeFile(_root / "assets/sound/head.ogg", std::vector<uint8_t>(whole.begin(), whole.begin() + 100));
-    auto lib = AssetLibrary::fromManifest(writeManifest(R"({"assets": [
+    const auto [lib, loading] = loadQuietly(R"({"assets": [
         {"path": "assets/sound/half.ogg", "type": "SOUND"},
         {"path": "assets/sound/head.ogg", "type": "SOUND"},
-        {"path": "assets/sound/coin.ogg", "type": "SOUND"}]})"));
+        {"path": "assets/sound/coin.ogg", "type": "SOUND"}]})");
     ASSERT_TRUE(lib);
-    testing::internal::CaptureStdout();
-    lib->load();
-    const std::string loading = testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, loading.find("Sound asset \"assets/sound/half.ogg\" ends early: it stops after " +
                                               std::to_string(half) + " bytes, inside its page "))
         << loading;
@@ -347,6 +352,22 @@ TEST_F(AssetsTest, ASoundCutShortSaysSoWhenReadAndPlaysWhatThereIs) {
         << asking;
 }
 
+TEST_F(AssetsTest, ASoundThatCannotBeDecodedIsSaidSoOnceHoweverOftenItIsAskedFor) {
+    const auto [lib, loading] = loadQuietly(R"({"assets": [{"path": "assets/broken.ogg", "type": "SOUND"},
+        {"path": "assets/levels/level1.json", "type": "SOUND"}]})");
+    ASSERT_TRUE(lib);
+    EXPECT_EQ("", loading) << "nothing to say while it is read";
+    for (const char* path : {"assets/broken.ogg", "assets/levels/level1.json"}) {
+        testing::internal::CaptureStdout();
+        for (int play = 0; play < 5; ++play) EXPECT_FALSE(lib->getSound(path)) << path;
+        EXPECT_FALSE(lib->getSound(path, false)) << path;
+        const std::string asking = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(isDiagnosticLine(asking)) << path << ": " << asking;
+        EXPECT_NE(std::string::npos, asking.find(std::string("Sound asset \"") + path + "\" cannot be decoded: "))
+            << asking;
+    }
+}
+
 TEST_F(AssetsTest, ManifestPathsCannotLeaveTheRoot) {
     struct Case {
         const char* path;
@@ -360,15 +381,12 @@ TEST_F(AssetsTest, ManifestPathsCannotLeaveTheRoot) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.safe, AssetLibrary::isSafePath(c.path)) << '"' << c.path << '"';
 
-    testing::internal::CaptureStdout();
-    auto lib = AssetLibrary::fromManifest(writeManifest(R"({"name": "default", "assets": [
+    const auto [lib, out] = loadQuietly(R"({"name": "default", "assets": [
         {"path": "../secret.txt", "type": "TEXT"},
         {"path": "assets/../../secret.txt", "type": "TEXT"},
         {"path": "/etc/hostname", "type": "TEXT"},
-        {"path": "assets/levels/level1.json", "type": "TEXT"}]})"));
+        {"path": "assets/levels/level1.json", "type": "TEXT"}]})");
     ASSERT_TRUE(lib);
-    lib->load();
-    std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(1u, lib->entries().size()) << "only the plain path is kept";
     EXPECT_NE(std::string::npos, out.find("\"../secret.txt\" is not a plain relative path")) << out;
     testing::internal::CaptureStdout();

@@ -6,9 +6,9 @@
 # folder), the --window-width option, a clean exit on SIGTERM and when another X
 # client destroys the window, the start without a display (one line says so; no lines
 # of the sound library's own), the start-up errors without the native module and with
-# a display that does not answer, and the error box of a damaged asset: its text
-# names the file, it fits the screen, and SIGTERM or SIGINT end the game while it
-# shows.
+# a display that does not answer, damaged assets found at the start (a sprite a game
+# needs only later, a texture), and the error box of a damaged asset: its text names
+# the file, it fits the screen, and SIGTERM or SIGINT end the game while it shows.
 # tests/e2e/play.sh and flows.sh play the game itself and check the play screen.
 # Usage: e2e.sh <run folder> [screenshot folder]   (needs xvfb-run, xdotool, xwininfo, ImageMagick)
 set -euo pipefail
@@ -70,6 +70,19 @@ labels=assets/ui/labels.aseprite
 head -c $(( $(stat -c %s "$game/$labels") / 2 )) "$game/$labels" >"$work/cutsprite/$labels"
 start_fails "damaged sprite" "$work" "^Error: Damaged asset \"$labels\": frame [0-9]* of [0-9]*: " \
   -u DISPLAY "$work/cutsprite/Quendrix"
+# A ghost's sprite cut to 100 bytes, which a game needs only once a ghost rises, and a
+# folder in place of a texture of the levels: both end the start.
+cp -r "$game" "$work/cutghost"
+ghost=assets/sprites/ghost.aseprite
+head -c 100 "$game/$ghost" >"$work/cutghost/$ghost"
+start_fails "ghost cut short" "$work" \
+  "^Error: Damaged asset \"$ghost\": the file header: the data ends: 128 bytes wanted, 100 left" \
+  -u DISPLAY "$work/cutghost/Quendrix"
+cp -r "$game" "$work/foldertexture"
+texture=assets/textures/crypt.png
+rm "$work/foldertexture/$texture" && mkdir "$work/foldertexture/$texture"
+start_fails "texture folder" "$work" "^Error: Unreadable asset \"$texture\": a folder, not a file" \
+  -u DISPLAY "$work/foldertexture/Quendrix"
 # A menu level cut short: a long parse error for the box under Xvfb.
 cp -r "$game" "$work/brokenlevel"
 printf '%s' '{"width": 9, "height": 9, "tiles": [[{"floorTextureID": 0, "wallTextureID": ' \

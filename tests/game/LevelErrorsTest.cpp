@@ -59,34 +59,36 @@ TEST(LevelErrors, EachBrokenLevelNamesTheLevelAndTheFault) {
     }
 }
 
-TEST(LevelErrors, ALevelThatIsNotJsonSaysWhereAndWhyInTheReadersWordsWithoutItsNumbering) {
+// Where the reader stopped is the loader's own count; the reason is the reader's, whose
+// words may change with its version, so only its presence and the absence of its
+// numbering ("[json.exception.parse_error.101]") are checked.
+TEST(LevelErrors, ALevelThatIsNotJsonSaysWhereAndWhyWithoutTheReadersNumbering) {
     struct Case {
         const char* name;
         std::string text;
-        const char* says;  // after "Level \"<path>\" is not JSON: "
+        const char* where;  // "line L, column C", or empty when the reader gives no place
     };
     const Case cases[] = {
-        {"words", "not JSON, just words\n",
-         "line 1, column 2: syntax error while parsing value - invalid literal; last read: 'no'"},
-        {"a fault on the third line", "{\n  \"tiles\": [\n    [1,, 2]\n",
-         "line 3, column 8: syntax error while parsing value - unexpected ','; expected '[', '{', or a literal"},
-        {"cut short: the column just past the end", "{\"tiles\": [",
-         "line 1, column 12: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
-         "literal"},
-        {"cut after a line break", "{\"a\": 1\n",
-         "line 2, column 1: syntax error while parsing object - unexpected end of input; expected '}'"},
-        {"empty", "",
-         "line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
-         "literal"},
+        {"words", "not JSON, just words\n", "line 1, column 2"},
+        {"a fault on the third line", "{\n  \"tiles\": [\n    [1,, 2]\n", "line 3, column 8"},
+        {"cut short: the column just past the end", "{\"tiles\": [", "line 1, column 12"},
+        {"cut after a line break", "{\"a\": 1\n", "line 2, column 1"},
+        {"empty", "", "line 1, column 1"},
         // The reader stops on the line break itself, which is the last byte of line 1.
-        {"a line break inside a string", "{\"a\": \"b\n\"}",
-         "line 1, column 9: syntax error while parsing value - invalid string: control character U+000A (LF) must be "
-         "escaped to \\u000A or \\n; last read: '\"b<U+000A>'"},
-        {"a number beyond a double", "[1e999]", "number overflow parsing '1e999'"},
+        {"a line break inside a string", "{\"a\": \"b\n\"}", "line 1, column 9"},
+        {"a number beyond a double", "[1e999]", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(std::string("Level \"assets/levels/broken.json\" is not JSON: ") + c.says, levelError(c.text, c.name))
-            << c.name;
+    const std::string head = "Level \"assets/levels/broken.json\" is not JSON: ";
+    for (const Case& c : cases) {
+        const std::string what = levelError(c.text, c.name);
+        const std::string place = *c.where ? std::string(c.where) + ": " : "";
+        ASSERT_EQ(what.rfind(head + place, 0), 0u) << c.name << ": " << what;
+        const std::string reason = what.substr(head.size() + place.size());
+        EXPECT_FALSE(reason.empty()) << c.name;
+        EXPECT_EQ(reason.find("[json."), std::string::npos) << c.name << ": " << what;
+        EXPECT_EQ(reason.find("line "), std::string::npos) << c.name << ": the place only once: " << what;
+    }
+    EXPECT_NE(levelError("[1e999]", "overflow").find("1e999"), std::string::npos) << "names the number";
 }
 
 TEST(LevelErrors, AnEmptyLevelWithAStartIsFine) {

@@ -1,10 +1,10 @@
 // The bomb preview; see BombPreview.h.
 #include "code/game/obj/BombPreview.h"
 
-#include "platform/assets/Assets.h"
+#include "code/RequiredAsset.h"
 
 namespace game::obj {
 
-BombPreview::BombPreview(double x, double y) : GameSprite(platform::Assets::getBitmapData(PATH, true), x, y) {}
+BombPreview::BombPreview(double x, double y) : GameSprite(requireBitmapData(PATH), x, y) {}
 
 }  // namespace game::obj

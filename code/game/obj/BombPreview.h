@@ -10,6 +10,7 @@ class BombPreview : public GameSprite {
 public:
     static constexpr const char* PATH = "assets/sprites/bomb.png";
 
+    // Throws when its picture is missing, cannot be read or is no picture (RequiredAsset.h).
     explicit BombPreview(double x = 0, double y = 0);
 };
 
