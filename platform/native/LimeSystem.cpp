@@ -74,7 +74,10 @@ std::size_t messageColumns() {
 
 void setError(const std::string& text) { g_error = text; }
 
-void setSdlError(const std::string& what) { g_error = what + ": " + SDL_GetError(); }
+void setSdlError(const std::string& what) {
+    const char* sdl = SDL_GetError();
+    g_error = sdl && *sdl ? what + ": " + sdl : what;
+}
 
 bool headless() {
     if (!g_started) return !hasDisplayVariable();
@@ -166,6 +169,9 @@ int32_t lime_audio_open(LimeAudioCallback callback, void* user) {
         setError("audio device already open");
         return -1;
     }
+    // SDL keeps its last error until another replaces it: one left by an earlier call
+    // (a picture that failed to decode) must not read as the reason here.
+    SDL_ClearError();
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         setSdlError("no audio");
         return -1;
