@@ -181,6 +181,32 @@ TEST(Players, DecodeRules) {
     EXPECT_TRUE(server.waitForLogPrefix("Player disconnected "));
 }
 
+TEST(Players, QuickTurnsTakeEffectAStepApartAndNeverReverseTheSnake) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    // Moving right, "up" and then "left" 3 ms later: up, then left a step later.
+    json::object r = runClient("turns.mjs", {json::serialize(json::object{{"port", server.port()}, {"mode", "l"},
+                                                                          {"trials", 6}})}).as_object();
+    ASSERT_TRUE(r["trials"].is_array()) << json::serialize(r);
+    for (const json::value& t : r["trials"].as_array()) {
+        const json::object& trial = t.as_object();
+        EXPECT_FALSE(trial.at("gameOver").as_bool()) << "turned back onto its neck: " << json::serialize(trial);
+        EXPECT_TRUE(trial.at("stepped").as_bool()) << "a step after the second turn: " << json::serialize(trial);
+        EXPECT_EQ(trial.at("motions").as_array().size(), 3u) << "both turns taken: " << json::serialize(trial);
+    }
+
+    // A client that alternates two turns every millisecond reaches its room-mate
+    // at most once a step (200 ms) and once a second, not at every tick. On a
+    // server of its own, so that the two meet in its one room.
+    ServerProcess fresh(site.dir.path(), std::to_string(freePort()).c_str());
+    r = runClient("turns.mjs", {json::serialize(json::object{{"port", fresh.port()}, {"mode", "flood"},
+                                                           {"ms", 2000}})}).as_object();
+    ASSERT_TRUE(r["sameRoom"].is_bool()) << json::serialize(r);
+    EXPECT_TRUE(r["sameRoom"].as_bool()) << json::serialize(r);
+    EXPECT_GT(r["turnsSent"].to_number<int64_t>(), 200) << json::serialize(r);
+    EXPECT_LE(r["mateMessages"].to_number<int64_t>(), 30) << json::serialize(r);
+}
+
 TEST(Players, FivePlayersFillTwoRooms) {
     Site site;
     ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
