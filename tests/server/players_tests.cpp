@@ -230,9 +230,12 @@ TEST(Players, VanishedPlayerIsDroppedAfterItsWriteFails) {
 TEST(Players, ClientThatStopsReadingIsDroppedWithoutStallingTheRoom) {
     Site site;
     ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
-    json::object r = runClient("stall.mjs", {std::to_string(server.port()), "40000"}).as_object();
+    // One turn a step from each of four players makes about twenty messages a
+    // second: the socket buffers and then the queue take some 20 s to fill.
+    json::object r =
+        runClient("stall.mjs", {std::to_string(server.port()), "60000"}, std::chrono::seconds(75)).as_object();
     // The server gives the stalled client up (its queue is full) while the other
-    // player's messages keep coming. Whether the drop is still seen on the wire
+    // players' messages keep coming. Whether the drop is still seen on the wire
     // depends on the snakes living long enough, so the log is the evidence.
     EXPECT_TRUE(server.waitForLogPrefix("write: the client is too far behind")) << json::serialize(r);
     EXPECT_GT(r["floodMessages"].as_int64(), 100);
