@@ -220,6 +220,10 @@ async function endOwnSnake(page) {
     await sleep(10);
     p = await look();
   }
+  // A turn of the way there may still wait for its step: a turn left waiting when
+  // the snake ends is taken at the closing tick, which then writes to the page.
+  await sleep(600);
+  p = await look();
   for (let attempt = 0; attempt < 4 && !p.gameOver; attempt++) {
     const first = p.dx !== 0 ? UP : RIGHT;
     const back = reverse(p.dx !== 0 ? (p.dx > 0 ? RIGHT : LEFT) : (p.dy > 0 ? DOWN : UP));
