@@ -39,8 +39,8 @@ struct Player {
     bool GameOver = false;
     bool IsLastTimeUpdated = false;  // this tick the player turned, ate or collided
     bool TurnAwaitsStep = false;     // the snake turned and has not stepped since
-    bool IsStepAfterTurn = false;    // this tick the snake made its first step after a turn
-    PlayerInput LastInput;           // the pending turn, consumed by the next tick
+    PlayerInput LastInput;           // the pending turn, taken by the next tick that finds
+                                     // the snake stepped since its last turn
 
     // Guarded by Lock (the player's own lock, taken after the room's).
     std::shared_ptr<Connection> connection;  // none after a failed write

@@ -120,11 +120,13 @@ void Room::tick(int64_t currTime) {
     for (const auto& sp : Players) {
         Player& p = *sp;
         p.IsLastTimeUpdated = false;
-        p.IsStepAfterTurn = false;
         if (!p.GameOver) hasActivePlayers = true;
 
-        // Pending turn: only a turn across the current motion is taken.
-        if (p.LastInput.Direction != 0) {
+        // Pending turn: only a turn across the current motion is taken. After a
+        // turn it waits until the snake has stepped the new way: taken before that
+        // step, a second turn could point the snake back onto its own neck, and a
+        // client could have its room broadcast at every tick.
+        if (p.LastInput.Direction != 0 && !p.TurnAwaitsStep) {
             bool turned = false;
             switch (p.LastInput.Direction) {
             case 1: if (p.Dx != 0) { p.Dx = 0; p.Dy = -1; turned = true; } break;
@@ -142,7 +144,8 @@ void Room::tick(int64_t currTime) {
         // pending turn, so it still holds cells that snakes left in this tick.
         if (currTime - p.UpdatedAt >= p.Speed) {
             p.UpdatedAt = currTime;
-            p.IsStepAfterTurn = p.TurnAwaitsStep;
+            // A blocked step ends the wait too: the snake is over then, and one held
+            // in place must still be able to turn away.
             p.TurnAwaitsStep = false;
             int64_t nx = (p.X + Size + p.Dx) % Size;
             int64_t ny = (p.Y + Size + p.Dy) % Size;
@@ -210,10 +213,7 @@ void Room::SendData(int64_t currTime) {
             dropped.push_back(i);
             continue;
         }
-        // The first step after a turn is told to the turning player alone: until
-        // its page hears that the snake went the new way, a second turn would
-        // reach the snake before that step and turn it back onto its neck.
-        bool due = isAnyUpdated || p.IsStepAfterTurn || currTime - p.LastSendAt > DUE_AFTER_MS;
+        bool due = isAnyUpdated || currTime - p.LastSendAt > DUE_AFTER_MS;
         if (due) {
             WsData data{p.Id, currTime};
             std::string error;
@@ -225,6 +225,8 @@ void Room::SendData(int64_t currTime) {
         }
         anyActive = anyActive || !p.GameOver;
         nextDue = std::min({nextDue, p.UpdatedAt + p.Speed, p.LastSendAt + DUE_AFTER_MS + 1});
+        // A turn that waited for this tick's step is taken at the next tick.
+        if (p.LastInput.Direction != 0 && !p.TurnAwaitsStep) nextDue = std::min(nextDue, currTime + 1);
         if (!p.connection) nextDue = currTime + 1;  // drop it at the next tick
     }
     for (size_t k = dropped.size(); k-- > 0;) Players.erase(Players.begin() + static_cast<std::ptrdiff_t>(dropped[k]));

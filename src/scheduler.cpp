@@ -14,15 +14,11 @@
 #include "src/log.h"
 #include "src/real_time.h"
 #include "src/room.h"
+#include "src/tick_clock.h"
 
 namespace wendle {
 
 using std::chrono::steady_clock;
-
-int64_t wallClockMs() {
-    using namespace std::chrono;
-    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 1000000;
-}
 
 namespace {
 thread_local bool tSchedulerThread = false;
@@ -172,7 +168,7 @@ void RoomScheduler::run(Shard& shard) {
     Pass pass;
     pass.nominal = steady_clock::now();
     while (waitForPass(shard, pass.nominal)) {
-        pass.now = wallClockMs();
+        pass.now = tickClockMs();
         takeDue(shard, pass);
         tickDue(shard, pass);
         if (pass.ticked) runAfterPass();
@@ -188,7 +184,7 @@ bool RoomScheduler::waitForPass(Shard& shard, steady_clock::time_point& nominal)
     const auto before = steady_clock::now();
     if (nominal < before - milliseconds(2)) nominal = before;  // fell behind: do not catch up
     const bool woken = shard.incoming.load() != nullptr || shard.queue.hasAdded();
-    const bool slept = !woken && sleepUntilDue(shard, before, nominal);
+    const bool slept = !woken && sleepUntilDue(shard, nominal);
     if (_stopping) return false;
     if (!slept) {
         if (nominal > before)
@@ -199,18 +195,14 @@ bool RoomScheduler::waitForPass(Shard& shard, steady_clock::time_point& nominal)
     return true;
 }
 
-bool RoomScheduler::sleepUntilDue(Shard& shard, steady_clock::time_point before, steady_clock::time_point& nominal) {
-    using namespace std::chrono;
+bool RoomScheduler::sleepUntilDue(Shard& shard, steady_clock::time_point& nominal) {
     // Nobody woke a room: when no room falls due by the next pass, sleep until one
     // does, or until a wake. A wake pushes first and then looks at `sleeping`; this
     // sets `sleeping` first and then looks at the list, so one of the two sees the
     // other.
     std::optional<int64_t> due = shard.queue.nextDue();
     std::optional<steady_clock::time_point> target;
-    if (due) {
-        auto wall = system_clock::now().time_since_epoch();
-        target = before + duration_cast<steady_clock::duration>(milliseconds(*due) - wall);
-    }
+    if (due) target = tickClock().steadyAt(*due);
     if (target && *target <= nominal) return false;
     auto woke = [&] { return shard.incoming.load() != nullptr || _stopping; };
     std::unique_lock lock(shard.lock);

@@ -22,9 +22,6 @@ namespace wendle {
 
 class Room;
 
-// Milliseconds since the Unix epoch, the room loop's tick time.
-int64_t wallClockMs();
-
 // True on a thread of a RoomScheduler, that is inside a room tick or a pass hook.
 bool onSchedulerThread();
 
@@ -113,8 +110,7 @@ private:
     bool waitForPass(Shard& shard, std::chrono::steady_clock::time_point& nominal);
     // Sleeps until a room falls due or is woken, when none falls due by `nominal`
     // (then moved to the wake-up); false when it did not sleep.
-    bool sleepUntilDue(Shard& shard, std::chrono::steady_clock::time_point before,
-                       std::chrono::steady_clock::time_point& nominal);
+    bool sleepUntilDue(Shard& shard, std::chrono::steady_clock::time_point& nominal);
     // Moves the woken rooms into the queue and takes the rooms due this pass.
     void takeDue(Shard& shard, Pass& pass);
     // Ticks them, those whose lock is busy last, and those still busy next pass.

@@ -4,7 +4,7 @@
 // going on: playing, the own snake over, the room over, or the connection gone.
 // "Play again" drops the connection and opens a new one, which the server puts
 // into a room of its choice, without reloading the page.
-import { isRoomOver, predictRoom, ServerClock } from './predict.mjs';
+import { holdDrawn, isRoomOver, predictRoom, ServerClock } from './predict.mjs';
 import { KEYS, swipeDirection, tapDirection, TurnQueue } from './steer.mjs';
 import { COLORS, drawField } from './draw.mjs';
 
@@ -188,10 +188,11 @@ function drawFrame() {
   if (!frozen || !view) {
     const serverTime = serverTimeNow(at);
     const predicted = predictRoom(s.latest, serverTime);
+    const players = predicted.players.map((p) => holdDrawn(s.drawnPlayers?.find((q) => q.id === p.id), p));
     view = { serverTime, messageNow: s.latest.now, size: s.latest.room.size, items: predicted.items,
-             itemsKey: `${s.latest.now}:${predicted.items.size}`, players: predicted.players,
-             meId: s.latest.playerId };
+             itemsKey: `${s.latest.now}:${predicted.items.size}`, players, meId: s.latest.playerId };
     s.view = view;
+    s.drawnPlayers = players;
   }
   fitCanvas(view.size);
   const intro = at - s.joinedAt < YOU_TAG_MS && !frozen ? (at - s.joinedAt) / YOU_TAG_MS : null;
@@ -207,7 +208,7 @@ function drawFrame() {
     players: view.players.map((p) => ({ id: p.id, x: p.x, y: p.y, dx: p.dx, dy: p.dy, gameOver: p.gameOver,
                                         length: p.tail.length, color: p.color })),
   };
-  sendNow(s.turns.poll(at));
+  sendNow(s.turns.poll(view.players.find((p) => p.id === view.meId), at));
   if (Array.isArray(w.trace)) {
     const heads = {};
     for (const p of view.players) heads[p.id] = [p.x, p.y];
@@ -226,7 +227,7 @@ function connect() {
   const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
   const ws = new WebSocket(scheme + location.host + '/ws');
   const s = { ws, turns: new TurnQueue(), opened: false, failed: false, stalled: false, latest: null, receivedAt: 0,
-              openedAt: 0, joinedAt: 0, view: null, drawnKey: null };
+              openedAt: 0, joinedAt: 0, view: null, drawnPlayers: null, drawnKey: null };
   session = s;
   window.wendle.connects++;
   window.wendle.state = null;
@@ -251,7 +252,7 @@ function connect() {
     s.view = null;
     if (message.room.isClosed) window.wendle.closed = true;
     window.wendle.state = message;
-    sendNow(s.turns.heard(me(message), message.now, at));
+    sendNow(s.turns.heard(me(message), at));
     showPlayers(message);
     showPhase();
     drawFrame();
@@ -325,8 +326,11 @@ canvas.addEventListener('pointerup', (e) => {
   const view = session && session.view;
   const mine = ownHead();
   if (swiped || !mine) return;
+  // Beside the head as it will go once the page's turns are taken: after "up", a
+  // tap left of a snake still drawn going right asks for "left".
+  const head = { ...mine, ...session.turns.plannedMotion(mine) };
   const r = canvas.getBoundingClientRect();
-  steer(tapDirection(mine, ((e.clientX - r.left) / r.width) * view.size, ((e.clientY - r.top) / r.height) * view.size));
+  steer(tapDirection(head, ((e.clientX - r.left) / r.width) * view.size, ((e.clientY - r.top) / r.height) * view.size));
 });
 canvas.addEventListener('pointercancel', () => { gesture = null; });
 

@@ -1,6 +1,6 @@
 // What the room looks like between two state messages. The server writes to a
-// player only when something turned, ate or collided (and at the first step of
-// the player's snake after its turn), and once a second otherwise, so a page that drew only the messages would show the snakes jumping
+// player only when something turned, ate or collided, and once a second
+// otherwise, so a page that drew only the messages would show the snakes jumping
 // four or five cells at a time. Each message carries every snake's last step time
 // (`updatedAt`), its step interval (`speed`) and its motion (`dx`, `dy`), and the
 // tick time `now`: from those the page steps the snakes itself, on the server's
@@ -103,4 +103,22 @@ export function predictRoom(message, at) {
   }
   for (const p of players) delete p.nextStep;
   return { players, items };
+}
+
+const sameCell = (a, b) => a.x === b.x && a.y === b.y;
+
+// The snake to draw, given the one drawn in the last frame and the one predicted
+// now: the drawn one, while the prediction has it one step back along the very
+// path it was drawn on. The server's tick came late, so the page stepped the
+// snake before the server did; drawn back a step when the news comes, the snake
+// would seem to move backwards. It is held until the prediction catches up (at
+// most one step: the prediction steps on), and only while the snake plays on the
+// same way: a turn, a collision or a snake that is over is drawn as predicted.
+export function holdDrawn(drawn, predicted) {
+  if (!drawn || predicted.gameOver || drawn.gameOver || drawn.dx !== predicted.dx || drawn.dy !== predicted.dy)
+    return predicted;
+  const d = drawn.tail, p = predicted.tail;
+  if (d.length < 2 || !sameCell(p[0], d[1])) return predicted;
+  for (let i = 1; i + 1 < d.length && i < p.length; i++) if (!sameCell(p[i], d[i + 1])) return predicted;
+  return { ...predicted, x: drawn.x, y: drawn.y, tail: d };
 }

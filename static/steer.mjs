@@ -33,60 +33,72 @@ export function tapDirection(head, tapX, tapY) {
 
 const MOTION = { [UP]: [0, -1], [RIGHT]: [1, 0], [DOWN]: [0, 1], [LEFT]: [-1, 0] };
 
-// Turns wait for one another. The server takes a pending turn at its next tick,
-// before that tick's step, and checks it only against the current motion; so a
-// second turn that reaches it before the snake has stepped the first way turns
-// the snake back onto its own neck: moving right, "up" and then "left" within one
-// step is a collision, and a quick L-shaped swipe makes exactly that. Only the
-// server can say that the step has been made: the page's own drawing is a
-// prediction, and the server's tick may come late or its message late. So a turn
-// is sent only when a message says that the one before it took effect: a message
-// shows the snake moving the way of that turn, and that message or a later one
-// has the snake's last step (`updatedAt`) at or after the tick of the first one
-// (within a tick the turn comes before the step). A turn that nothing confirms
-// stops holding the others after `giveUpMs` (the server drops a turn that is no
-// longer across the motion). Turns made meanwhile wait (two at most), and one
-// along the motion it would follow (which the server would drop) is dropped here.
+// The turn `direction` is across `motion` ({ dx, dy }): the only turn the server takes.
+function across(direction, motion) {
+  const [tx, ty] = MOTION[direction];
+  return (tx !== 0) !== (motion.dx !== 0) && (ty !== 0) !== (motion.dy !== 0);
+}
+
+// Turns wait for one another, so that none is lost. The server keeps a turn
+// until the snake has stepped since the turn before it, but only one: a third
+// turn made within that step would take the second's place, and the reverse of
+// the first, it would be refused. So a turn is sent only once a message shows
+// the one before it taken (the snake moving its way); the server then keeps it
+// until the step. A turn that nothing confirms stops holding the others after
+// `giveUpMs`. Turns made meanwhile wait (two at most). A turn that the server
+// would refuse, one along the motion the snake will have when it comes, is
+// dropped here, and none goes for a snake that is over.
 export class TurnQueue {
   constructor(giveUpMs = 1000) {
     this._giveUpMs = giveUpMs;
     this._waiting = [];
-    this._sent = null;  // { direction, at, shownAt: the tick of the first message that showed it, or null }
+    this._sent = null;  // { direction, at }: sent, and no message has shown it yet
   }
 
-  // `motion` is the own snake's ({ dx, dy }, as drawn); `at` the page's clock.
-  // Returns the direction to send now, or 0.
-  request(direction, motion, at) {
-    const turn = MOTION[direction];
-    if (!turn || !motion) return 0;
+  // The motion the snake will have once the page's turns are taken: that of the
+  // last one sent or waiting, else `snake`'s own ({ dx, dy }), or null.
+  plannedMotion(snake) {
     const last = this._waiting.at(-1) ?? this._sent?.direction;
-    const [bx, by] = last ? MOTION[last] : [motion.dx, motion.dy];
-    if ((turn[0] !== 0) === (bx !== 0) && (turn[1] !== 0) === (by !== 0)) return 0;
-    if (this._waiting.length >= 2) return 0;
+    if (!last) return snake ? { dx: snake.dx, dy: snake.dy } : null;
+    const [dx, dy] = MOTION[last];
+    return { dx, dy };
+  }
+
+  // `snake` is the own snake ({ dx, dy, gameOver }, as drawn); `at` the page's
+  // clock. Returns the direction to send now, or 0.
+  request(direction, snake, at) {
+    if (!MOTION[direction] || !snake || snake.gameOver) return 0;
+    if (!across(direction, this.plannedMotion(snake)) || this._waiting.length >= 2) return 0;
     this._waiting.push(direction);
-    return this.poll(at);
+    return this.poll(snake, at);
   }
 
   // Called with every state message the page takes (newer ticks only), with the
-  // own snake as it stands in it ({ dx, dy, updatedAt }) and the message's tick
-  // `now`: the next waiting turn when the message says the last one took effect.
-  heard(snake, now, at) {
+  // own snake as it stands in it: the next waiting turn once it shows the last.
+  heard(snake, at) {
     const sent = this._sent;
-    if (sent && snake) {
-      const [mx, my] = MOTION[sent.direction];
-      if (sent.shownAt === null && snake.dx === mx && snake.dy === my) sent.shownAt = now;
-      if (sent.shownAt !== null && snake.updatedAt >= sent.shownAt) this._sent = null;
-    }
-    return this.poll(at);
+    if (sent && snake && snake.dx === MOTION[sent.direction][0] && snake.dy === MOTION[sent.direction][1])
+      this._sent = null;
+    return this.poll(snake, at);
   }
 
-  // Called with every frame: the next waiting turn once the last one is settled
-  // or given up.
-  poll(at) {
+  // Called with every frame, with the own snake as drawn: the next waiting turn
+  // once the last one is shown or given up. It is checked again against the
+  // motion as it stands, which a turn given up may have left as it was.
+  poll(snake, at) {
+    if (!snake || snake.gameOver) {
+      this._waiting = [];
+      this._sent = null;
+      return 0;
+    }
     if (this._sent && at - this._sent.at > this._giveUpMs) this._sent = null;
-    if (this._sent || this._waiting.length === 0) return 0;
-    const direction = this._waiting.shift();
-    this._sent = { direction, at, shownAt: null };
-    return direction;
+    let released = 0;
+    while (!this._sent && this._waiting.length > 0) {
+      const direction = this._waiting.shift();
+      if (!across(direction, snake)) continue;
+      this._sent = { direction, at };
+      released = direction;
+    }
+    return released;
   }
 }

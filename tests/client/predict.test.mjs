@@ -4,7 +4,7 @@
 // once the room is over.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { HORIZON_MS, isRoomOver, predictRoom, ServerClock } from '../../static/predict.mjs';
+import { holdDrawn, HORIZON_MS, isRoomOver, predictRoom, ServerClock } from '../../static/predict.mjs';
 
 const NOW = 1_700_000_000_000;
 
@@ -141,4 +141,42 @@ test('the server clock is the browser clock less the quickest delivery seen late
   // Samples older than the window are forgotten: the clock follows a clock that was set.
   clock.observe(NOW + 20_000, NOW + 20_000 + 7010);
   assert.equal(clock.offset(), 7010);
+});
+
+test('a snake drawn a step ahead of a late tick is held there, not stepped back, until the prediction catches up', () => {
+  // The page steps the snake at NOW + 150, 350, ... The server's steps came 60 ms
+  // late from the first on (210, 410, ...); its message a second later says so.
+  const before = message([snake('a', [[5, 5], [4, 5], [3, 5]], 1, 0)]);
+  const late = { ...message([snake('a', [[9, 5], [8, 5], [7, 5]], 1, 0, { sinceStep: 1001 - 810 })]), now: NOW + 1001 };
+  late.room.players[0].updatedAt = NOW + 810;
+  const drawn = predictRoom(before, NOW + 960).players[0];
+  assert.deepEqual(cells(drawn), [[10, 5], [9, 5], [8, 5]], 'five steps drawn');
+  const frame = (t, last) => holdDrawn(last, predictRoom(late, t).players[0]);
+  const held = frame(NOW + 1003, drawn);
+  assert.deepEqual(cells(held), cells(drawn), 'the message has four: the drawn head stays');
+  assert.deepEqual([held.x, held.y], [10, 5]);
+  assert.equal(held.updatedAt, NOW + 810, 'the rest is the message\'s');
+  assert.deepEqual(cells(frame(NOW + 1009, held)), cells(drawn), 'still held');
+  assert.deepEqual(cells(frame(NOW + 1010, held)), [[10, 5], [9, 5], [8, 5]], 'caught up');
+  assert.deepEqual(cells(frame(NOW + 1210, frame(NOW + 1010, held))), [[11, 5], [10, 5], [9, 5]], 'and on');
+});
+
+test('only a snake one step back along its own drawn path is held', () => {
+  const drawn = snake('a', [[10, 5], [9, 5], [8, 5], [7, 5]], 1, 0);
+  const cases = [
+    ['one step back', snake('a', [[9, 5], [8, 5], [7, 5], [6, 5]], 1, 0), true],
+    ['one step back, one cell shorter (the drawn one ate)', snake('a', [[9, 5], [8, 5], [7, 5]], 1, 0), true],
+    ['where it was drawn', snake('a', [[10, 5], [9, 5], [8, 5], [7, 5]], 1, 0), false],
+    ['two steps back', snake('a', [[8, 5], [7, 5], [6, 5], [5, 5]], 1, 0), false],
+    ['turned', snake('a', [[9, 4], [9, 5], [8, 5], [7, 5]], 0, -1), false],
+    ['going the same way on another path', snake('a', [[9, 6], [8, 6], [7, 6], [6, 6]], 1, 0), false],
+    ['over', snake('a', [[9, 5], [8, 5], [7, 5], [6, 5]], 1, 0, { gameOver: true }), false],
+  ];
+  for (const [name, predicted, held] of cases) {
+    const got = holdDrawn(drawn, predicted);
+    assert.deepEqual(cells(got), cells(held ? drawn : predicted), name);
+    assert.equal(got.gameOver, predicted.gameOver, name);
+  }
+  const p = snake('a', [[9, 5], [8, 5], [7, 5]], 1, 0);
+  assert.equal(holdDrawn(undefined, p), p, 'nothing drawn yet');
 });

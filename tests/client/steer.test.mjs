@@ -29,10 +29,10 @@ test('a tap turns toward the side of the head it lands on, across the motion', (
   for (const [name, head, x, y, want] of cases) assert.equal(tapDirection(head, x, y), want, name);
 });
 
-// The own snake: moving (dx, dy), its last step at `updatedAt`.
-const snake = (dx, dy, updatedAt = 0) => ({ dx, dy, updatedAt });
+// The own snake: moving (dx, dy), over or not.
+const snake = (dx, dy, gameOver = false) => ({ dx, dy, gameOver });
 
-test('turns along the motion they would follow are dropped, and at most two wait', () => {
+test('turns the server would refuse are dropped, and at most two wait', () => {
   const q = new TurnQueue(1000);
   const right = snake(1, 0);
   assert.equal(q.request(RIGHT, right, 0), 0, 'along the motion');
@@ -42,54 +42,60 @@ test('turns along the motion they would follow are dropped, and at most two wait
   assert.equal(q.request(RIGHT, right, 0), 0, 'waits');
   assert.equal(q.request(UP, right, 0), 0, 'waits');
   assert.equal(q.request(LEFT, right, 0), 0, 'a third would be dropped (and is a reversal)');
-  assert.equal(q.heard(snake(0, 1, 0), 10, 15), 0);
-  assert.equal(q.heard(snake(0, 1, 200), 200, 205), RIGHT);
-  assert.equal(q.heard(snake(1, 0, 400), 400, 405), UP, 'shown and stepped in one message');
-  assert.equal(q.heard(snake(0, -1, 600), 600, 605), 0, 'nothing more waits');
+  assert.equal(q.heard(snake(1, 0), 10), 0, 'a message from before the turn');
+  assert.equal(q.heard(snake(0, 1), 20), RIGHT, 'the turn shown: the next goes at once');
+  assert.equal(q.poll(snake(0, 1), 40), 0, 'a frame while it is not shown yet');
+  assert.equal(q.heard(snake(1, 0), 205), UP);
+  assert.equal(q.heard(snake(0, -1), 405), 0, 'nothing more waits');
   assert.equal(q.request(UP, null, 700), 0, 'no snake drawn yet');
 });
 
-test('a waiting turn goes only on a message that shows the last one taken and a step since', () => {
+test('nothing is sent for a snake that is over, and what waited for it is dropped', () => {
   const cases = [
-    // [name, messages after UP was sent at 0 and LEFT asked for at 10: [snake, now], the one that releases LEFT]
-    ['the turn comes back, then the step', [[snake(1, 0, 0), 3], [snake(0, -1, 0), 20], [snake(0, -1, 200), 200]], 2],
-    ['the turn and the step in one tick', [[snake(0, -1, 200), 200]], 0],
-    ['a step before the turn came back is no step after it', [[snake(1, 0, 200), 200], [snake(0, -1, 200), 210],
-      [snake(0, -1, 200), 215], [snake(0, -1, 400), 400]], 3],
-    ['a message without the turn says nothing', [[snake(1, 0, 200), 200], [snake(1, 0, 400), 400]], null],
-    ['no own snake in the message', [[undefined, 200]], null],
+    ['a turn for an over snake', (q) => q.request(UP, snake(1, 0, true), 0), [0]],
+    ['a waiting turn when the message says the snake is over', (q) => [q.request(UP, snake(1, 0), 0),
+      q.request(LEFT, snake(1, 0), 5), q.heard(snake(0, -1, true), 20), q.poll(snake(0, -1), 2000)], [UP, 0, 0, 0]],
+    ['a waiting turn when the drawn snake is over', (q) => [q.request(UP, snake(1, 0), 0),
+      q.request(LEFT, snake(1, 0), 5), q.poll(snake(1, 0, true), 16), q.heard(snake(0, -1), 20)], [UP, 0, 0, 0]],
   ];
-  for (const [name, messages, releasing] of cases) {
-    const q = new TurnQueue(10000);
-    assert.equal(q.request(UP, snake(1, 0), 0), UP, name);
-    assert.equal(q.request(LEFT, snake(1, 0), 10), 0, name);
-    messages.forEach(([s, now], i) => {
-      assert.equal(q.poll(now), 0, `${name}: a frame before message ${i}`);
-      assert.equal(q.heard(s, now, now + 5), i === releasing ? LEFT : 0, `${name}: message ${i}`);
-    });
-  }
+  for (const [name, run, want] of cases) assert.deepEqual([run(new TurnQueue(1000))].flat(), want, name);
 });
 
-test('a turn that nothing confirms stops holding the others after a while', () => {
+test('a turn that nothing shows stops holding the others after a while, and they are checked again', () => {
   const q = new TurnQueue(1000);
-  assert.equal(q.request(UP, snake(1, 0), 0), UP);
-  assert.equal(q.request(LEFT, snake(1, 0), 0), 0);
-  assert.equal(q.heard(snake(1, 0, 200), 200, 205), 0, 'the server dropped it');
-  assert.equal(q.poll(1000), 0);
-  assert.equal(q.poll(1001), LEFT);
+  assert.equal(q.request(DOWN, snake(1, 0), 0), DOWN);
+  assert.equal(q.request(RIGHT, snake(1, 0), 5), 0, 'waits');
+  assert.equal(q.request(UP, snake(1, 0), 6), 0, 'waits');
+  assert.equal(q.heard(snake(1, 0), 200), 0, 'the server refused it');
+  assert.equal(q.poll(snake(1, 0), 1000), 0, 'not yet given up');
+  assert.equal(q.poll(snake(1, 0), 1001), UP, 'given up: right is along the motion as it stands, up goes');
+});
+
+test('a tap after a turn is read against the motion that turn gives', () => {
+  const q = new TurnQueue(1000);
+  const head = { x: 10, y: 10, dx: 1, dy: 0, gameOver: false };
+  assert.equal(q.request(UP, head, 0), UP);
+  const planned = { ...head, ...q.plannedMotion(head) };
+  assert.deepEqual(q.plannedMotion(head), { dx: 0, dy: -1 });
+  assert.equal(tapDirection(planned, 5.5, 10.5), LEFT, 'a tap behind the head, in its row');
+  assert.equal(tapDirection(head, 5.5, 10.5), 0, 'read against the drawn motion, it would be lost');
+  assert.equal(q.request(LEFT, head, 5), 0, 'waits');
+  assert.equal(q.heard({ ...head, dx: 0, dy: -1 }, 20), LEFT);
 });
 
 // One snake on the server and the page's queue beside it, millisecond by
 // millisecond on one clock (the queue never reads the server's time, only the
 // messages). The server ticks every millisecond but in `stalls` ([from, to): a
-// loaded host), takes the last turn that has arrived, before the tick's step,
-// and only across the motion, steps every 200 ms into the next cell (a snake
-// cell there ends it); it writes at a tick with a turn or a collision, at the
-// first step after a turn when `wordAtStep`, and after a second of silence. The
-// page asks for `strokes` ([at, direction]), takes each message unless a newer
-// one came first, and polls at every 16 ms frame. `up(i)` is the network delay
-// of the page's i-th message, `down(t)` that of the message of tick t.
-function play({ strokes, stalls = [], up = () => 5, down = () => 5, wordAtStep = true, until = 3000 }) {
+// loaded host); it keeps the last turn that has arrived until the snake has
+// stepped since the turn before, then takes it at the next tick, before that
+// tick's step, and only across the motion; it steps every 200 ms into the next
+// cell (a snake cell there ends it), and writes at a tick that took a turn or
+// ended the snake, and after a second of silence. The page asks for `strokes`
+// ([at, direction], or [at, { tap: [dx, dy] }] beside the head as last shown),
+// takes each message unless a newer one came first, and polls at every 16 ms
+// frame. `up(i)` is the network delay of the page's i-th message, `down(t)` that
+// of the message of tick t.
+function play({ strokes, stalls = [], up = () => 5, down = () => 5, until = 3000 }) {
   const SIZE = 32, SPEED = 200;
   const s = { x: 10, y: 10, dx: 1, dy: 0, updatedAt: 0, tail: [[10, 10], [9, 10], [8, 10]], gameOver: false };
   const q = new TurnQueue(1000);
@@ -97,31 +103,37 @@ function play({ strokes, stalls = [], up = () => 5, down = () => 5, wordAtStep =
   const at = (map, t, v) => map.set(t, [...(map.get(t) || []), v]);
   let sentTurns = 0, pending = 0, awaitsStep = false, lastSendAt = -2000, shown = null, shownNow = -1;
   const applied = [];  // { direction, steps: the snake's steps before it }
-  let steps = 0;
+  let steps = 0, refused = 0;
   const send = (direction, t) => { if (direction) at(toServer, t + up(sentTurns++), direction); };
+  const asked = (what) => {
+    if (!what.tap || !shown) return what;
+    const head = { ...shown, ...q.plannedMotion(shown) };
+    return tapDirection(head, shown.x + 0.5 + what.tap[0], shown.y + 0.5 + what.tap[1]);
+  };
   for (let t = 0; t <= until; t++) {
-    for (const [when, direction] of strokes) if (when === t) send(q.request(direction, shown, t), t);
+    for (const [when, what] of strokes) if (when === t) send(q.request(asked(what), shown, t), t);
     for (const m of toPage.get(t) || []) {
       if (m.now < shownNow) continue;
       [shown, shownNow] = [m.snake, m.now];
-      send(q.heard(m.snake, m.now, t), t);
+      send(q.heard(m.snake, t), t);
     }
-    if (t % 16 === 0) send(q.poll(t), t);
+    if (t % 16 === 0) send(q.poll(shown, t), t);
     for (const direction of toServer.get(t) || []) pending = direction;
     if (stalls.some(([from, to]) => t >= from && t < to)) continue;
 
-    let news = false, stepAfterTurn = false;
-    if (pending) {
+    let news = false;
+    if (pending && !awaitsStep) {
       const [mx, my] = { [UP]: [0, -1], [RIGHT]: [1, 0], [DOWN]: [0, 1], [LEFT]: [-1, 0] }[pending];
       if ((mx !== 0 && s.dy !== 0) || (my !== 0 && s.dx !== 0)) {
         [s.dx, s.dy, news, awaitsStep] = [mx, my, true, true];
         applied.push({ direction: pending, steps });
+      } else {
+        refused++;
       }
       pending = 0;
     }
     if (t - s.updatedAt >= SPEED) {
-      s.updatedAt = t;
-      [stepAfterTurn, awaitsStep] = [awaitsStep, false];
+      [s.updatedAt, awaitsStep] = [t, false];
       const next = [(s.x + s.dx + SIZE) % SIZE, (s.y + s.dy + SIZE) % SIZE];
       if (s.tail.some(([x, y]) => x === next[0] && y === next[1])) {
         [s.gameOver, news] = [true, true];
@@ -131,36 +143,36 @@ function play({ strokes, stalls = [], up = () => 5, down = () => 5, wordAtStep =
         steps++;
       }
     }
-    if (news || (wordAtStep && stepAfterTurn) || t - lastSendAt > 1000) {
+    if (news || t - lastSendAt > 1000) {
       lastSendAt = t;
-      at(toPage, t + down(t), { now: t, snake: { dx: s.dx, dy: s.dy, updatedAt: s.updatedAt } });
+      at(toPage, t + down(t), { now: t, snake: { x: s.x, y: s.y, dx: s.dx, dy: s.dy, gameOver: s.gameOver } });
     }
     if (s.gameOver) break;
   }
-  return { gameOver: s.gameOver, turns: applied.map((a) => a.direction),
+  return { gameOver: s.gameOver, refused, turns: applied.map((a) => a.direction),
            apart: applied.slice(1).map((a, i) => a.steps - applied[i].steps) };
 }
 
-test('quick turns all arrive, one step apart when the server and the network keep time, and never reverse the snake',
-  () => {
-    const L = [[1010, UP], [1020, LEFT]];  // moving right: up, then back the way it came, within one step
-    const cases = [
-      { name: 'on time', strokes: L, apart: [1] },
-      { name: 'the step after the first turn comes 90 ms late', strokes: L, stalls: [[1195, 1290]], apart: [1] },
-      { name: 'every step of a busy second comes late', strokes: L,
-        stalls: [[1150, 1260], [1380, 1470], [1590, 1700]], apart: [1] },
-      { name: 'the messages take 150 ms', strokes: L, down: () => 150, apart: [1] },
-      { name: 'the messages take longer than a step', strokes: L, down: () => 250, apart: [2] },
-      { name: 'the first turn takes 150 ms to the server', strokes: L, up: (i) => (i === 0 ? 150 : 5), apart: [1] },
-      { name: 'the step\'s message overtakes the turn\'s', strokes: L, down: (t) => (t === 1015 ? 300 : 5), apart: [1] },
-      { name: 'three turns in one stroke', strokes: [...L, [1030, DOWN]], apart: [1, 1] },
-      { name: 'a server that says nothing at the step: the turn is given up after a second', strokes: L,
-        wordAtStep: false, apart: [5] },
-    ];
-    for (const c of cases) {
-      const r = play(c);
-      assert.equal(r.gameOver, false, `${c.name}: the snake turned back onto itself`);
-      assert.deepEqual(r.turns, c.strokes.map(([, d]) => d), `${c.name}: the turns the server took`);
-      assert.deepEqual(r.apart, c.apart, `${c.name}: steps between the turns`);
-    }
-  });
+test('quick turns all arrive, one step apart, none refused, and never reverse the snake', () => {
+  const L = [[1010, UP], [1020, LEFT]];  // moving right: up, then back the way it came, within one step
+  const cases = [
+    { name: 'on time', strokes: L },
+    { name: 'the step after the first turn comes 90 ms late', strokes: L, stalls: [[1195, 1290]] },
+    { name: 'every step of a busy second comes late', strokes: L, stalls: [[1150, 1260], [1380, 1470], [1590, 1700]] },
+    { name: 'the messages take 150 ms', strokes: L, down: () => 150 },
+    { name: 'the messages take longer than a step', strokes: L, down: () => 250 },
+    { name: 'the first turn takes 150 ms to the server', strokes: L, up: (i) => (i === 0 ? 150 : 5) },
+    { name: 'the first turn\'s message takes 300 ms', strokes: L, down: (t) => (t === 1015 ? 300 : 5) },
+    { name: 'three turns in one stroke', strokes: [...L, [1030, DOWN]], apart: [1, 1] },
+    { name: 'a turn, then a tap behind the head', strokes: [[1010, UP], [1020, { tap: [-5, 0] }]], turns: [UP, LEFT] },
+    { name: 'a tap, then a tap behind the head', strokes: [[1010, { tap: [0, 4] }], [1020, { tap: [-5, 0] }]],
+      turns: [DOWN, LEFT] },
+  ];
+  for (const c of cases) {
+    const r = play(c);
+    assert.equal(r.gameOver, false, `${c.name}: the snake turned back onto itself`);
+    assert.deepEqual(r.turns, c.turns ?? c.strokes.map(([, d]) => d), `${c.name}: the turns the server took`);
+    assert.deepEqual(r.apart, c.apart ?? [1], `${c.name}: steps between the turns`);
+    assert.equal(r.refused, 0, `${c.name}: turns the server refused`);
+  }
+});

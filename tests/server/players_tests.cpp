@@ -273,6 +273,39 @@ TEST(Players, DecodeRules) {
     EXPECT_TRUE(server.waitForLogPrefix("Player disconnected "));
 }
 
+TEST(Players, QuickTurnsTakeEffectAStepApartAndNeverReverseTheSnake) {
+    Site site;
+    ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
+    // Moving right, "up" and then "left" 3 ms later: up, then left a step later.
+    // When no tick came between the two (a slow machine), the second took the
+    // first's place and, a reversal, was dropped: nothing turned, which is no fault.
+    json::object r = runClient("turns.mjs", {json::serialize(json::object{{"port", server.port()}, {"mode", "l"},
+                                                                          {"trials", 8}})}).as_object();
+    ASSERT_TRUE(r["trials"].is_array()) << json::serialize(r);
+    int bothTaken = 0;
+    for (const json::value& t : r["trials"].as_array()) {
+        const json::object& trial = t.as_object();
+        EXPECT_FALSE(trial.at("gameOver").as_bool()) << "turned back onto its neck: " << json::serialize(trial);
+        if (trial.at("motions").as_array().size() < 2) continue;
+        EXPECT_EQ(trial.at("motions").as_array().size(), 3u) << "the first turn taken, then the second: "
+                                                             << json::serialize(trial);
+        EXPECT_TRUE(trial.at("stepped").as_bool()) << "a step after the second turn: " << json::serialize(trial);
+        ++bothTaken;
+    }
+    EXPECT_GE(bothTaken, 1) << json::serialize(r);
+
+    // A client that alternates two turns every millisecond reaches its room-mate
+    // at most once a step (200 ms) and once a second, not at every tick. On a
+    // server of its own, so that the two meet in its one room.
+    ServerProcess fresh(site.dir.path(), std::to_string(freePort()).c_str());
+    r = runClient("turns.mjs", {json::serialize(json::object{{"port", fresh.port()}, {"mode", "flood"},
+                                                           {"ms", 2000}})}).as_object();
+    ASSERT_TRUE(r["sameRoom"].is_bool()) << json::serialize(r);
+    EXPECT_TRUE(r["sameRoom"].as_bool()) << json::serialize(r);
+    EXPECT_GT(r["turnsSent"].to_number<int64_t>(), 200) << json::serialize(r);
+    EXPECT_LE(r["mateMessages"].to_number<int64_t>(), 30) << json::serialize(r);
+}
+
 TEST(Players, FivePlayersFillTwoRooms) {
     Site site;
     ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
@@ -296,9 +329,12 @@ TEST(Players, VanishedPlayerIsDroppedAfterItsWriteFails) {
 TEST(Players, ClientThatStopsReadingIsDroppedWithoutStallingTheRoom) {
     Site site;
     ServerProcess server(site.dir.path(), std::to_string(freePort()).c_str());
-    json::object r = runClient("stall.mjs", {std::to_string(server.port()), "40000"}).as_object();
+    // One turn a step from each of four players makes about twenty messages a
+    // second: the socket buffers and then the queue take some 20 s to fill.
+    json::object r =
+        runClient("stall.mjs", {std::to_string(server.port()), "60000"}, std::chrono::seconds(75)).as_object();
     // The server gives the stalled client up (its queue is full) while the other
-    // player's messages keep coming. Whether the drop is still seen on the wire
+    // players' messages keep coming. Whether the drop is still seen on the wire
     // depends on the snakes living long enough, so the log is the evidence.
     EXPECT_TRUE(server.waitForLogPrefix("write: the client is too far behind")) << json::serialize(r);
     EXPECT_GT(r["floodMessages"].as_int64(), 100);

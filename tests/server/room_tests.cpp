@@ -307,7 +307,21 @@ TEST(Broadcast, EmptyFieldGivesAnEmptyItemsArray) {
     EXPECT_NE(s.conn->messages[0].find("\"items\":[],"), std::string::npos);
 }
 
-// One tick of a timeline of two players a and b: a's pending turn before it, and
+// Two snakes far apart, both moving right: a with its head at (10, 10), last
+// stepped at aStep, and b at (20, 20), last stepped at bStep.
+struct TwoSnakes {
+    std::shared_ptr<Room> room = emptyRoom();
+    testing::Placed a, b;
+};
+
+TwoSnakes twoSnakes(int64_t aStep, int64_t bStep) {
+    TwoSnakes t;
+    t.a = addSnake(*t.room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, aStep);
+    t.b = addSnake(*t.room, "2", 1, {{20, 20}, {19, 20}, {18, 20}}, 1, 0, bStep);
+    return t;
+}
+
+// One tick of a timeline of the two: a's pending turn before it (0: none), and
 // how many messages each has had after it.
 struct Tick {
     const char* name;
@@ -317,22 +331,20 @@ struct Tick {
 };
 
 template <size_t N>
-void playTicks(Room& room, const testing::Placed& a, const testing::Placed& b, const Tick (&ticks)[N]) {
-    for (const Tick& t : ticks) {
-        a.player->LastInput.Direction = t.turnOfA;
-        room.tick(t.at);
-        EXPECT_EQ(a.conn->messages.size(), t.wantA) << t.name;
-        EXPECT_EQ(b.conn->messages.size(), t.wantB) << t.name;
+void playTicks(TwoSnakes& t, const Tick (&ticks)[N]) {
+    for (const Tick& k : ticks) {
+        if (k.turnOfA != 0) t.a.player->LastInput.Direction = k.turnOfA;
+        t.room->tick(k.at);
+        EXPECT_EQ(t.a.conn->messages.size(), k.wantA) << k.name;
+        EXPECT_EQ(t.b.conn->messages.size(), k.wantB) << k.name;
     }
 }
 
 TEST(Broadcast, MessagesAreDueOnUpdatesOrAfterMoreThanASecond) {
-    auto room = emptyRoom();
-    // Both step only every 200 ms from T0 - they never step in these ticks.
-    auto a = addSnake(*room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, T0 + 10'000);
-    auto b = addSnake(*room, "2", 1, {{20, 20}, {19, 20}, {18, 20}}, 1, 0, T0 + 10'000);
-    a.player->LastSendAt = T0;
-    b.player->LastSendAt = T0 - 500;
+    // Neither steps in these ticks.
+    TwoSnakes t = twoSnakes(T0 + 10'000, T0 + 10'000);
+    t.a.player->LastSendAt = T0;
+    t.b.player->LastSendAt = T0 - 500;
     const Tick steps[] = {
         {"nothing due", T0 + 400, 0, 0, 0},
         {"b's last message is 1001 ms old", T0 + 501, 0, 0, 1},
@@ -341,37 +353,82 @@ TEST(Broadcast, MessagesAreDueOnUpdatesOrAfterMoreThanASecond) {
         {"a turns: everybody gets one", T0 + 1100, 3, 2, 2},
         {"a reversal is no update", T0 + 1200, 1, 2, 2},
     };
-    playTicks(*room, a, b, steps);
+    playTicks(t, steps);
 }
 
-TEST(Broadcast, FirstStepAfterATurnIsSentToTheTurningPlayerOnly) {
-    auto room = emptyRoom();
+TEST(Broadcast, StepsAfterATurnSendNothing) {
     // a steps at T0 + 200, 400, ...; b at T0 + 100, 300, ...; nobody's heartbeat is due.
-    auto a = addSnake(*room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, T0);
-    auto b = addSnake(*room, "2", 1, {{20, 20}, {19, 20}, {18, 20}}, 1, 0, T0 - 100);
-    a.player->LastSendAt = b.player->LastSendAt = T0 + 900;
+    TwoSnakes t = twoSnakes(T0, T0 - 100);
+    t.a.player->LastSendAt = t.b.player->LastSendAt = T0 + 900;
     const Tick steps[] = {
         {"a turns between two steps: everybody gets one", T0 + 50, 3, 1, 1},
-        {"b's step after a's turn is an ordinary step", T0 + 100, 0, 1, 1},
-        {"a's first step after its turn: a alone gets one", T0 + 200, 0, 2, 1},
-        {"a's next step is an ordinary step", T0 + 400, 0, 2, 1},
-        {"a reversal is no turn", T0 + 450, 1, 2, 1},
-        {"so the step after it is ordinary", T0 + 600, 0, 2, 1},
-        {"a turn in the tick of a step: that tick tells everybody", T0 + 800, 2, 3, 2},
-        {"and the step after that is ordinary", T0 + 1000, 0, 3, 2},
+        {"b's step after a's turn", T0 + 100, 0, 1, 1},
+        {"a's first step after its turn", T0 + 200, 0, 1, 1},
+        {"a's next step", T0 + 400, 0, 1, 1},
+        {"a reversal is no turn", T0 + 450, 1, 1, 1},
+        {"a turn in the tick of a step: that tick tells everybody", T0 + 800, 2, 2, 2},
+        {"and the step after it", T0 + 1000, 0, 2, 2},
     };
-    playTicks(*room, a, b, steps);
-    ASSERT_EQ(a.conn->messages.size(), 3u);
-    EXPECT_NE(a.conn->messages[1].find("\"updatedAt\":1000200,\"x\":10,\"y\":11,\"dx\":0,\"dy\":1"),
-              std::string::npos)
-        << "the message of the step shows the snake gone the new way: " << a.conn->messages[1];
+    playTicks(t, steps);
+}
+
+TEST(RoomLoop, ATurnWaitsUntilTheSnakeHasSteppedSinceTheLastOne) {
+    // a moves right from (10, 10) and steps at T0 + 200, 400, ...
+    TwoSnakes t = twoSnakes(T0, T0 + 10'000);
+    Player& a = *t.a.player;
+    struct Row {
+        const char* name;
+        int64_t at, turn;  // a's message before the tick (0: none)
+        XY head, motion;
+        int64_t pending;   // the turn still waiting after the tick
+        size_t broadcasts;  // b's messages so far
+    };
+    const Row rows[] = {
+        {"up is taken at once", T0 + 50, 1, {10, 10}, {0, -1}, 0, 1},
+        {"left 3 ms later waits: the snake has not gone up yet", T0 + 53, 4, {10, 10}, {0, -1}, 4, 1},
+        {"and is replaced by a later turn", T0 + 120, 2, {10, 10}, {0, -1}, 2, 1},
+        {"the step goes up; the turn waits for the next tick", T0 + 200, 0, {10, 9}, {0, -1}, 2, 1},
+        {"then it is taken", T0 + 201, 0, {10, 9}, {1, 0}, 0, 2},
+        {"the snake goes right, off its neck", T0 + 400, 0, {11, 9}, {1, 0}, 0, 2},
+        {"a refused reversal is no turn to wait for", T0 + 401, 4, {11, 9}, {1, 0}, 0, 2},
+        {"so the next turn is taken at once", T0 + 402, 3, {11, 9}, {0, 1}, 0, 3},
+    };
+    for (const Row& r : rows) {
+        if (r.turn != 0) a.LastInput.Direction = r.turn;
+        t.room->tick(r.at);
+        EXPECT_FALSE(a.GameOver) << r.name;
+        EXPECT_EQ(a.X, r.head.X) << r.name;
+        EXPECT_EQ(a.Y, r.head.Y) << r.name;
+        EXPECT_EQ(a.Dx, r.motion.X) << r.name;
+        EXPECT_EQ(a.Dy, r.motion.Y) << r.name;
+        EXPECT_EQ(a.LastInput.Direction, r.pending) << r.name;
+        EXPECT_EQ(t.b.conn->messages.size(), r.broadcasts) << r.name;
+        if (r.at == T0 + 200) {
+            EXPECT_EQ(t.room->schedulerSlot.nextDueAt.load(), T0 + 201) << "the waiting turn asks for the next tick";
+        }
+    }
+}
+
+TEST(Broadcast, AThousandTurnsInsideOneStepAreOneBroadcast) {
+    // a steps at T0 + 200; its client alternates up and left six times a millisecond.
+    TwoSnakes t = twoSnakes(T0, T0 + 10'000);
+    t.a.player->LastSendAt = t.b.player->LastSendAt = T0;
+    for (int i = 0; i < 1000; ++i) {
+        t.a.player->LastInput.Direction = i % 2 == 0 ? 1 : 4;
+        t.room->tick(T0 + 1 + i / 6);
+    }
+    EXPECT_EQ(t.b.conn->messages.size(), 1u) << "the first turn alone is taken before the step";
+    EXPECT_EQ(t.a.player->Dy, -1);
+    t.room->tick(T0 + 200);
+    t.room->tick(T0 + 201);
+    EXPECT_EQ(t.b.conn->messages.size(), 2u) << "after the step, the latest turn";
+    EXPECT_EQ(t.a.player->Dx, -1);
+    EXPECT_FALSE(t.a.player->GameOver);
 }
 
 TEST(Broadcast, FailedWriteDropsThePlayerAtTheNextTick) {
-    std::vector<std::string> log;
-    auto room = emptyRoom();
-    auto a = addSnake(*room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, T0 + 10'000);
-    auto b = addSnake(*room, "2", 1, {{20, 20}, {19, 20}, {18, 20}}, 1, 0, T0 + 10'000);
+    TwoSnakes t = twoSnakes(T0 + 10'000, T0 + 10'000);
+    auto& [room, a, b] = t;
     b.conn->fail = true;
 
     room->tick(T0);  // both due (never sent): b's write fails
@@ -388,7 +445,7 @@ TEST(Broadcast, FailedWriteDropsThePlayerAtTheNextTick) {
     EXPECT_FALSE(room->IsClosed);
 
     a.conn->fail = true;
-    a.player->LastInput.Direction = 2;
+    a.player->LastSendAt = 0;  // due again
     room->tick(T0 + 2);
     room->tick(T0 + 3);
     EXPECT_TRUE(room->Players.empty());

@@ -13,6 +13,7 @@
 #include "src/random.h"
 #include "src/room.h"
 #include "src/scheduler.h"
+#include "src/tick_clock.h"
 #include "tests/server/room_fixture.h"
 
 namespace wendle {
@@ -199,7 +200,7 @@ TEST(RoomScheduler, ThreadsSleepWhileNoRoomIsDue) {
     // A room whose only snake steps every 200 ms: passes only when a step or a
     // message is due, not every millisecond.
     auto room = emptyRoom();
-    auto s = addSnake(*room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, wallClockMs());
+    auto s = addSnake(*room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, tickClockMs());
     scheduler.start(room);
     std::this_thread::sleep_for(std::chrono::milliseconds(450));
     {
@@ -224,7 +225,7 @@ TEST(RoomScheduler, AReadWithResetLosesNoTick) {
     RoomScheduler scheduler(1, RoomEvents{});
     scheduler.setAfterPass([&] { ++ticked; });
     auto room = emptyRoom();
-    addSnake(*room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, wallClockMs());
+    addSnake(*room, "1", 0, {{10, 10}, {9, 10}, {8, 10}}, 1, 0, tickClockMs());
     scheduler.start(room);
     // Woken all along, the room ticks every pass while the figures are read and reset.
     std::atomic<bool> stop{false};

@@ -190,33 +190,61 @@ async function motion(context, result) {
   result.turned = turned;
 }
 
-// Ends the own snake by turning twice within one step, the second turn reversing
-// it onto its neck (past the page's turn queue, which would not let it).
+const KEY = { [UP]: 'ArrowUp', [RIGHT]: 'ArrowRight', [DOWN]: 'ArrowDown', [LEFT]: 'ArrowLeft' };
+const reverse = (d) => ({ [UP]: DOWN, [DOWN]: UP, [LEFT]: RIGHT, [RIGHT]: LEFT })[d];
+
+// Ends the own snake with the keys, as a player would. A snake of three cells
+// cannot run into itself, and the server takes a turn only once the snake has
+// stepped since the last one; so the snake is first led to a food (turning
+// toward it when its column or row comes up), and then, four cells long, turned
+// three times a step apart into its own last cell (the page sends each turn once
+// the one before shows). Anything it runs into on the way ends it too.
 async function endOwnSnake(page) {
-  for (let attempt = 0; attempt < 8; attempt++) {
-    const p = await own(page);
-    if (p.gameOver) return;
-    const [first, back] = p.dx !== 0 ? [UP, p.dx > 0 ? LEFT : RIGHT] : [RIGHT, p.dy > 0 ? UP : DOWN];
-    await page.evaluate(async ([first, back]) => {
-      window.wendle.sendDirection(first);
-      await new Promise((r) => setTimeout(r, 15));
-      window.wendle.sendDirection(back);
-    }, [first, back]);
+  const deadline = Date.now() + 60000;
+  const look = () => page.evaluate(() => {
+    const w = window.wendle;
+    const p = w.drawn && w.drawn.players.find((q) => q.id === w.state.playerId);
+    return p && { ...p, size: w.state.room.size, food: w.state.room.items.filter((it) => it.t === 2).map((it) => it.i) };
+  });
+  const toward = (from, to, size, more, less) => ((to - from + size) % size <= size / 2 ? more : less);
+  let p = await look();
+  while (!p.gameOver && p.length < 4 && Date.now() < deadline) {
+    const dist = (i) => Math.min((i % p.size - p.x + p.size) % p.size, (p.x - i % p.size + p.size) % p.size) +
+                        Math.min((Math.floor(i / p.size) - p.y + p.size) % p.size, (p.y - Math.floor(i / p.size) + p.size) % p.size);
+    const food = p.food.sort((a, b) => dist(a) - dist(b))[0];
+    if (food !== undefined) {
+      const [fx, fy] = [food % p.size, Math.floor(food / p.size)];
+      if (p.dx !== 0 && p.x === fx && p.y !== fy) await page.keyboard.press(KEY[toward(p.y, fy, p.size, DOWN, UP)]);
+      else if (p.dy !== 0 && p.y === fy && p.x !== fx) await page.keyboard.press(KEY[toward(p.x, fx, p.size, RIGHT, LEFT)]);
+    }
+    await sleep(10);
+    p = await look();
+  }
+  // A turn of the way there may still wait for its step: a turn left waiting when
+  // the snake ends is taken at the closing tick, which then writes to the page.
+  await sleep(600);
+  p = await look();
+  for (let attempt = 0; attempt < 4 && !p.gameOver; attempt++) {
+    const first = p.dx !== 0 ? UP : RIGHT;
+    const back = reverse(p.dx !== 0 ? (p.dx > 0 ? RIGHT : LEFT) : (p.dy > 0 ? DOWN : UP));
+    for (const d of [first, back, reverse(first)]) await page.keyboard.press(KEY[d]);
     try {
       await page.waitForFunction(() => {
         const st = window.wendle.state;
         return st.room.players.find((q) => q.id === st.playerId).gameOver;
-      }, null, { timeout: 700 });
+      }, null, { timeout: 3000 });
       return;
-    } catch { /* a step fell between the two turns: try again */ }
+    } catch { /* a turn came a step late: the loop did not close; try again */ }
+    p = await look();
   }
-  throw new Error('the snake did not end');
+  if (!p.gameOver) throw new Error(`the snake did not end: ${JSON.stringify(p)}`);
 }
 
 async function over(context, result) {
   const page = await openPage(context, opt.over.port, result);
   await page.evaluate(() => { window.samePage = true; });
   const before = await page.evaluate(() => window.wendle.state);
+  await page.bringToFront();
   await endOwnSnake(page);
   await page.waitForFunction(() => window.wendle.phase === 'roomOver', null, WAIT);
   await sleep(300);  // the closing tick has long been and gone

@@ -1,7 +1,9 @@
-// A player that stops reading (its socket is paused) while another floods turns.
-// The room must go on: the flooding player keeps getting messages, and the stalled
-// one is dropped from the room once it is too far behind. When both snakes die
-// first (the room closes), the pair joins again, a few times at most.
+// A player that stops reading (its socket is paused) while it and three others
+// flood turns. The server takes one turn a step from each, so the four make its
+// room write about twenty messages a second, all of which pile up for the stalled
+// one. The room must go on: the first flooding player keeps getting messages, and
+// the stalled one is dropped from the room once it is too far behind. When every
+// snake dies first (the room closes), they join again, a few times at most.
 // Prints { dropped, droppedAfterMs, floodMessages, maxGapMs, attempts }.
 import WebSocket from 'ws';
 
@@ -13,19 +15,30 @@ setTimeout(done, limitMs).unref();
 
 const first = (ws) => new Promise((resolve) => ws.once('message', (d) => resolve(JSON.parse(d.toString()))));
 
+// Alternates up and right every millisecond: each is a turn across the motion
+// the other left. Returns the timer.
+const turnAlways = (ws) => {
+  let up = true;
+  return setInterval(() => { ws.send(JSON.stringify({ direction: up ? 1 : 2 })); up = !up; }, 1);
+};
+
 async function attempt() {
   out.attempts++;
   const stalled = new WebSocket(`ws://127.0.0.1:${port}/ws`);
   const ss = await first(stalled);
   stalled._socket.pause();
-  const flood = new WebSocket(`ws://127.0.0.1:${port}/ws`);
-  await first(flood);
+  const flood = [];
+  for (let i = 0; i < 3; i++) {
+    const ws = new WebSocket(`ws://127.0.0.1:${port}/ws`);
+    await first(ws);
+    flood.push(ws);
+  }
   const start = Date.now();
-  let last = start, up = true;
-  // Alternate up and right: each is a turn across the motion the other left.
-  const timer = setInterval(() => { flood.send(JSON.stringify({ direction: up ? 1 : 2 })); up = !up; }, 1);
+  let last = start;
+  const timers = [stalled, ...flood].map(turnAlways);
+  const end = () => timers.forEach(clearInterval);
   return new Promise((resolve) => {
-    flood.on('message', (d) => {
+    flood[0].on('message', (d) => {
       const now = Date.now();
       out.maxGapMs = Math.max(out.maxGapMs, now - last);
       last = now;
@@ -34,12 +47,11 @@ async function attempt() {
       if (!s.room.players.some((p) => p.id === ss.playerId)) {
         out.dropped = true;
         out.droppedAfterMs = now - start;
-        clearInterval(timer);
+        end();
         resolve(true);
       } else if (s.room.isClosed) {
-        clearInterval(timer);
-        stalled.terminate();
-        flood.terminate();
+        end();
+        for (const ws of [stalled, ...flood]) ws.terminate();
         resolve(false);
       }
     });
