@@ -120,8 +120,11 @@ const joinMs = sorted(results, 'joinMs');
 const sum = (k) => results.reduce((s, r) => s + r[k], 0);
 const serverKeys = ['joins', 'rooms_examined_per_join', 'join_hold_p50_ms', 'join_hold_p99_ms', 'join_hold_max_ms',
   'tick_hold_p99_ms', 'tick_hold_max_ms', 'handover_delay_p99_ms', 'handover_delay_max_ms', 'request_to_joined_p99_ms',
-  'request_to_joined_max_ms', 'finish_hold_p99_ms', 'finish_hold_max_ms'];
+  'request_to_joined_max_ms'];
 const figures = {
+  // Which build ran (run_load.sh's comparison: A or B, and its path).
+  build: process.env.BUILD_LABEL ?? 'A',
+  buildPath: process.env.BUILD_PATH,
   players: count,
   churn,
   // The server's threads: ordinary, or real-time (WENDLE_REALTIME=1); which cores
