@@ -10,7 +10,8 @@
 # SERVER_BIN=PATH runs another build of the stats server instead of this one's.
 # SERVER_BIN_B=PATH compares two builds in one run: for each size and scheduling the
 # two (A: SERVER_BIN or this one's, B: SERVER_BIN_B) run one after the other, ROUNDS
-# times each (default 2: A B A B), and a last line per size gives their medians and
+# times each (default 3: A B A B A B, so that one run gone astray does not move the
+# median), and a last line per size gives their medians and
 # the ratio A/B of each; a machine whose speed drifts from minute to minute then
 # weighs on both alike.
 # Each size runs twice, with ordinary threads and with WENDLE_REALTIME=1, one line
@@ -29,7 +30,7 @@ rounds=1
 if [ -n "${SERVER_BIN_B:-}" ]; then
   [ -x "$SERVER_BIN_B" ] || { echo "run_load.sh: SERVER_BIN_B '$SERVER_BIN_B' is not an executable" >&2; exit 2; }
   builds+=("B=$SERVER_BIN_B")
-  rounds=${ROUNDS:-2}
+  rounds=${ROUNDS:-3}
 fi
 ulimit -n 20000 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 export NODE_PATH="$root/tests/server/node_modules"
