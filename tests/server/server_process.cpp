@@ -189,13 +189,16 @@ ServerProcess::~ServerProcess() {
 }
 
 int ServerProcess::waitExit(milliseconds timeout) {
+    // Asked again once reaped: the status it ended with (waitpid(-1) would take any child).
+    if (_pid < 0) return _exitStatus;
     auto deadline = steady_clock::now() + timeout;
     while (steady_clock::now() < deadline) {
         int status = 0;
         pid_t r = ::waitpid(_pid, &status, WNOHANG);
         if (r == _pid) {
             _pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            _exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return _exitStatus;
         }
         std::this_thread::sleep_for(milliseconds(10));
     }

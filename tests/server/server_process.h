@@ -77,6 +77,7 @@ public:
 
 private:
     pid_t _pid = -1;
+    int _exitStatus = -1;  // once reaped
     int _port = 0;
     std::filesystem::path _logPath;
 };

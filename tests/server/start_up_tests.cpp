@@ -187,11 +187,15 @@ TEST(StartUp, AcceptErrorsPassUnlessTheListeningSocketIsGone) {
         Launch launch;
         launch.failingCalls = {{SYS_accept, c.error}, {SYS_accept4, c.error}};
         const int port = freePort();
-        ServerProcess server(site.dir.path(), std::to_string(port).c_str(), true, launch);
-        // Waits in the backlog: every accept of it fails. (The start-up's own test
-        // connection may have ended the server already.)
-        const int fd = connectLoopback(port);
+        // The filter fails every accept, also the first one the server tries before
+        // any client comes, so a server that the error ends may be gone before it can
+        // be seen listening: only the others are waited for.
+        ServerProcess server(site.dir.path(), std::to_string(port).c_str(), !c.endsTheServer, launch);
+        // Waits in the backlog: every accept of it fails.
+        int fd = connectLoopback(port);
         if (c.endsTheServer) {
+            for (int i = 0; fd < 0 && i < 1000 && server.waitExit(std::chrono::milliseconds(10)) == -1; ++i)
+                fd = connectLoopback(port);
             EXPECT_EQ(server.waitExit(std::chrono::seconds(10)), 1) << text;
             auto lines = server.logLines();
             ASSERT_FALSE(lines.empty()) << text;
