@@ -23,7 +23,9 @@ copy_run_folder() {  # args: run folder, copy
 start_game() {  # args: log file, options...
   local log=$1; shift
   # The server answers before the game looks for it (a game that finds no display
-  # ends at once).
+  # ends at once). The scripts start Xvfb with -noreset: without it the server resets
+  # when its last client leaves, this check's own among them, and refuses the game's
+  # connection while it does.
   for _ in $(seq 1 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
   (cd "${from:-$game}" && exec "$game/Quendrix" "$@") >"$log" 2>&1 &
   pid=$!

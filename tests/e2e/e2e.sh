@@ -183,6 +183,6 @@ stop_game "$work/wide.log"
 INNER
 chmod +x "$work/inner.sh"
 [ -z "$shots" ] || mkdir -p "$shots"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$(cd "$(dirname "$0")" && pwd)/lsan.supp" \
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$work/inner.sh" "$game" "$work" "$(cd "$(dirname "$0")" && pwd)/lsan.supp" \
   "$repo" "$shots"
 echo "e2e: 1 passed, 0 failed"

@@ -159,5 +159,5 @@ wait_for 5 "the gamepad instructions from the file's first line" is_instructions
 stop_game "$work/first.log"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$refs" "$shots" "$here"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$work/inner.sh" "$game" "$work" "$refs" "$shots" "$here"
 echo "flows: both flows passed; screenshots in $shots"

@@ -223,5 +223,5 @@ done
 exit 1
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$game" "$work" "$here" "$shots"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$work/inner.sh" "$game" "$work" "$here" "$shots"
 echo "play: passed"
