@@ -3,16 +3,13 @@
 // players and slow readers are served.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <future>
 #include <map>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -255,74 +252,61 @@ TEST(HttpLimits, SlowReaderGetsTheWholeFileAReaderThatStopsIsClosed) {
     ::close(stalled);
 }
 
-// How long ago the kernel last received data on `fd`: the last byte the client took,
-// as exact as the kernel's clock, however late a busy machine lets the test look.
-std::optional<double> secondsSinceLastData(int fd) {
-    tcp_info info{};
-    socklen_t length = sizeof info;
-    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return std::nullopt;
-    return info.tcpi_last_data_recv / 1000.0;
+// Bytes waiting unread in a socket's receive queue.
+int unread(int fd) {
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
 }
 
 // The write limit runs from the last bytes the client took: one that stops is closed
-// between the limit (2 s here) and a look or two of the watch (0.2 s each) later,
-// whether it never read or stopped halfway, never a whole limit later. Its receive
-// buffer is kept small so that the file outlasts every buffer on the way.
-//
-// Never before the limit, on every attempt. A busy machine (CTest runs a job per core,
-// the sanitizers slow everything) can delay the server's look or the test's own, so
-// the close may be seen late; a case is tried again, up to three times, until one
-// attempt sees it in time. A limit counted from anything but the last progress is
-// late on every attempt.
+// between the limit (2 s here) and one look of the watch (0.2 s) later, whether it
+// never read or stopped halfway, never a whole limit later. Its receive buffer is
+// kept small so that the file outlasts every buffer on the way; the last byte it took
+// is the last time its receive queue grew.
 TEST(HttpLimits, AReaderThatStopsIsClosedWithinTheLimitAndOneLook) {
     Site site;
     writeBigFile(site);
     ServerProcess server = shortLimitsServer(site);
     using std::chrono::steady_clock;
     const double limit = 2.0, look = 0.2;
-    // What the test's polling of the server's descriptors (every 5 ms), a second look
-    // of the watch (progress is dated when a look runs, so the look a limit after the
-    // one that saw it may fall just short) and a short stall may add; a limit counted
-    // from the watch's first look comes to a whole limit more.
+    // What the test's own polling and a busy machine may add (its polling may also see
+    // the last byte a little late); a limit counted from the watch's first look instead
+    // of the last progress comes to a whole limit more.
     const double slack = 0.8;
-    constexpr int ATTEMPTS = 3;
     struct Case {
         const char* name;
         size_t readFirst;
     };
     const Case cases[] = {{"never reads", 0}, {"stops after half the file", 512 * 1024}};
     for (const Case& c : cases) {
-        std::vector<double> afters;
-        while (afters.size() < ATTEMPTS && (afters.empty() || afters.back() > limit + look + slack)) {
-            // The connection's socket and file are open while it is served.
-            const size_t atRest = server.descriptorsAtRest();
-            int fd = connectLoopback(server.port(), 32 * 1024);
-            ASSERT_GE(fd, 0);
-            const std::string request = "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
-            ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-            for (size_t got = 0; got < c.readFirst;) {
-                pollfd p{fd, POLLIN, 0};
-                ASSERT_GT(::poll(&p, 1, 10'000), 0) << c.name;
-                char buf[4096];
-                ssize_t n = ::read(fd, buf, std::min(sizeof buf, c.readFirst - got));
-                ASSERT_GT(n, 0) << c.name;
-                got += static_cast<size_t>(n);
-            }
-            ASSERT_TRUE(waitFor([&] { return server.openDescriptors() > atRest; }, std::chrono::seconds(10))) << c.name;
-            const bool closed =
-                waitFor([&] { return server.openDescriptors() <= atRest; }, std::chrono::seconds(15));
-            const std::optional<double> after = secondsSinceLastData(fd);
-            ::close(fd);
-            ASSERT_TRUE(closed) << c.name << ": never closed";
-            ASSERT_TRUE(after) << c.name << ": no TCP_INFO";
-            // The kernel's clock counts in ticks of a few milliseconds.
-            EXPECT_GE(*after, limit - 0.01) << c.name << ": closed before the limit";
-            afters.push_back(*after);
+        // The connection's socket and file are open while it is served.
+        const size_t atRest = server.descriptorsAtRest();
+        int fd = connectLoopback(server.port(), 32 * 1024);
+        ASSERT_GE(fd, 0);
+        const std::string request = "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
+        ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        for (size_t got = 0; got < c.readFirst;) {
+            pollfd p{fd, POLLIN, 0};
+            ASSERT_GT(::poll(&p, 1, 10'000), 0) << c.name;
+            char buf[4096];
+            ssize_t n = ::read(fd, buf, std::min(sizeof buf, c.readFirst - got));
+            ASSERT_GT(n, 0) << c.name;
+            got += static_cast<size_t>(n);
         }
-        std::string seen;
-        for (double a : afters) seen.append(1, ' ').append(std::to_string(a));
-        EXPECT_LE(afters.back(), limit + look + slack)
-            << c.name << ": closed that long after its last byte on every attempt (s):" << seen;
+        ASSERT_TRUE(waitFor([&] { return server.openDescriptors() > atRest; }, std::chrono::seconds(10))) << c.name;
+        int queued = unread(fd);
+        auto lastGrowth = steady_clock::now();
+        const bool closed = waitFor(
+            [&] {
+                if (int now = unread(fd); now != queued) queued = now, lastGrowth = steady_clock::now();
+                return server.openDescriptors() <= atRest;
+            },
+            std::chrono::seconds(15));
+        const double after = std::chrono::duration<double>(steady_clock::now() - lastGrowth).count();
+        ::close(fd);
+        ASSERT_TRUE(closed) << c.name << ": never closed";
+        EXPECT_GE(after, limit - 0.15) << c.name << ": closed before the limit";
+        EXPECT_LE(after, limit + look + slack) << c.name << ": closed " << after << " s after its last byte";
     }
 }
 
