@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 
+#include "src/event_loop.h"
 #include "src/hand_over.h"
 #include "src/http_session.h"
 #include "src/lobby.h"
@@ -143,18 +144,26 @@ int runServer(const ServerOptions& options, Lobby& lobby) {
 
     std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
     for (auto& ioc : *contexts) guards.push_back(net::make_work_guard(*ioc));
+    LoopPolling polling;
+    polling.lookFor = options.networkLookFor;
     std::vector<std::thread> threads;
     for (size_t i = 1; i < contexts->size(); ++i)
-        threads.emplace_back([ioc = (*contexts)[i].get(), realTime = options.realTimeNetwork] {
+        threads.emplace_back([ioc = (*contexts)[i].get(), realTime = options.realTimeNetwork, polling] {
             pthread_setname_np(pthread_self(), "wendle-net");
-            if (realTime) preferRealTime();
-            ioc->run();
+            if (realTime)
+                preferRealTime();
+            else
+                preferShortSlices();
+            runEventLoop(*ioc, polling);
         });
     // This thread runs the first loop, and the acceptor, itself: a network thread
     // like the others, whose refusal is theirs, but it keeps the program's name, the
     // process's own (pgrep and kill find the server by it).
-    if (options.realTimeNetwork) preferRealTime("wendle-net");
-    contexts->front()->run();
+    if (options.realTimeNetwork)
+        preferRealTime("wendle-net");
+    else
+        preferShortSlices();
+    runEventLoop(*contexts->front(), polling);
     for (auto& t : threads) t.join();
     lobby.scheduler().setAfterPass({});
     logLine("accept tcp :" + options.port + ": " + (failure ? failure.message() : std::string("server stopped")));

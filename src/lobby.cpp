@@ -81,28 +81,53 @@ std::optional<Lobby::Spot> Lobby::findOpenRoom(Clock::time_point now) {
     // The open rooms in a uniformly random order, drawn one at a time as the search
     // goes (a Fisher-Yates shuffle stopped where the search stops): the order a
     // shuffle of the whole list gives, for a few draws. Rooms outside _open would
-    // all be skipped as not candidates.
+    // all be skipped as not candidates. A room whose lock is taken (a network
+    // thread ticking it for a turn, which may be preempted there) is passed over
+    // at first and waited for only when no other room takes the player: the joins,
+    // which hold the room list, then never queue behind one preempted thread.
+    std::vector<std::shared_ptr<Room>> busy;
     for (size_t i = 0; i < _open.size();) {
         swapOpen(i, i + static_cast<size_t>(randomBelow(static_cast<int64_t>(_open.size() - i))));
         std::shared_ptr<Room> room = _open[i];
-        std::unique_lock lock(room->Lock);
-        ++_figures.roomsExamined;
-        bool candidate = !room->IsClosed && static_cast<int64_t>(room->Players.size()) < room->MaxPlayers &&
-                         now - room->CreatedAt < MAX_ROOM_AGE;
-        if (!candidate) {
-            // Closed and old rooms stay so; a full one comes back when a player is dropped.
+        std::unique_lock lock(room->Lock, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            busy.push_back(std::move(room));
+            ++i;
+            continue;
+        }
+        if (!takesPlayers(*room, now)) {
             lock.unlock();
             removeOpen(*room);  // the last untried room moves to i
             continue;
         }
         ++i;
-        auto free = room->GetAvailableColors();
-        if (!free) continue;
-        auto found = room->GetNewPlayerTail();
-        if (!found) continue;
-        return Spot{std::move(room), std::move(lock), std::move(*free), std::move(*found), false};
+        if (auto spot = spotIn(room, lock)) return spot;
+    }
+    for (auto& room : busy) {
+        std::unique_lock lock(room->Lock);
+        if (!takesPlayers(*room, now)) {
+            lock.unlock();
+            removeOpen(*room);
+            continue;
+        }
+        if (auto spot = spotIn(room, lock)) return spot;
     }
     return std::nullopt;
+}
+
+bool Lobby::takesPlayers(Room& room, Clock::time_point now) {
+    // Closed and old rooms stay so; a full one comes back when a player is dropped.
+    ++_figures.roomsExamined;
+    return !room.IsClosed && static_cast<int64_t>(room.Players.size()) < room.MaxPlayers &&
+           now - room.CreatedAt < MAX_ROOM_AGE;
+}
+
+std::optional<Lobby::Spot> Lobby::spotIn(std::shared_ptr<Room>& room, std::unique_lock<std::mutex>& lock) {
+    auto free = room->GetAvailableColors();
+    if (!free) return std::nullopt;
+    auto found = room->GetNewPlayerTail();
+    if (!found) return std::nullopt;
+    return Spot{std::move(room), std::move(lock), std::move(*free), std::move(*found), false};
 }
 
 std::optional<Lobby::Spot> Lobby::openNewRoom() {
@@ -139,11 +164,16 @@ void Lobby::enter(const std::shared_ptr<Player>& player, Spot& spot) {
 }
 
 void Lobby::storeInput(const std::shared_ptr<Room>& room, Player& player, PlayerInput input) {
-    {
-        std::lock_guard lock(room->Lock);
-        player.LastInput = input;
-    }
-    _scheduler.wake(room);
+    std::unique_lock lock(room->Lock);
+    player.LastInput = input;
+    // A snake that has not stepped since its last turn keeps this one waiting: the
+    // tick of that step schedules the one that takes it, and a client that floods
+    // turns costs no tick for each.
+    if (player.TurnAwaitsStep) return;
+    // Taken and told by the room's next tick, run here at once: waiting for a
+    // scheduler thread's pass and then for the hand-over back to the network thread
+    // is most of what a turn's message would otherwise take.
+    _scheduler.tickNow(room, std::move(lock));
 }
 
 void Lobby::markOver(const std::shared_ptr<Room>& room, Player& player) {

@@ -32,7 +32,9 @@ public:
     // none when a new room found no spot for the snake: that room is taken out
     // again and no room without a loop stays listed.
     std::shared_ptr<Room> join(const std::shared_ptr<Player>& player, Clock::time_point now = Clock::now());
-    // Stores a decoded turn as the player's pending input.
+    // Stores a decoded turn as the player's pending input and runs the room's next
+    // tick at once on this thread (RoomScheduler::tickNow), unless the snake has not
+    // stepped since its last turn: the tick of that step then has the turn taken.
     void storeInput(const std::shared_ptr<Room>& room, Player& player, PlayerInput input);
     // The leave step: the player is over (its snake stays until its connection is dropped).
     void markOver(const std::shared_ptr<Room>& room, Player& player);
@@ -51,6 +53,10 @@ private:
     // else a new room (none when it found no spot for the snake: taken out again),
     // then the player placed in the spot's room.
     std::optional<Spot> findOpenRoom(Clock::time_point now);
+    // With the room's lock held: whether it may take a player (an open room that
+    // does not is taken out of _open by the caller), and a spot for one there.
+    bool takesPlayers(Room& room, Clock::time_point now);
+    std::optional<Spot> spotIn(std::shared_ptr<Room>& room, std::unique_lock<std::mutex>& lock);
     std::optional<Spot> openNewRoom();
     void enter(const std::shared_ptr<Player>& player, Spot& spot);
     // On a scheduler thread, which never waits for roomsLock: what cannot be done

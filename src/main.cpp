@@ -87,9 +87,11 @@ int main() {
     const char* realTimeSetting = std::getenv("WENDLE_REALTIME");
     const bool realTime = realTimeSetting && std::string_view(realTimeSetting) == "1";
     // Sized by the CPUs this process may run on, not by the machine's cores.
-    const wendle::ThreadCounts threads = wendle::threadCountsFor(wendle::usableCpus(), realTime);
+    const unsigned cpus = wendle::usableCpus();
+    const wendle::ThreadCounts threads = wendle::threadCountsFor(cpus, realTime);
     options.ioThreads = threads.network;
     options.realTimeNetwork = realTime && threads.realTimeNetwork;
+    options.networkLookFor = wendle::networkLookFor(realTime, cpus, threads);
     if (realTime)
         wendle::logLine(std::string("Real-time scheduling on (WENDLE_REALTIME=1): the tick threads") +
                         (options.realTimeNetwork ? " and the network threads" : "") +

@@ -2,8 +2,11 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -31,12 +34,39 @@ void logRefusal(int error, const char* kind) {
             " threads: " + std::system_category().message(error));
 }
 
+// The kernel's struct sched_attr (sched_setattr(2)), which the C library does not
+// declare next to its own struct sched_param.
+struct SchedAttr {
+    uint32_t size;
+    uint32_t sched_policy;
+    uint64_t sched_flags;
+    int32_t sched_nice;
+    uint32_t sched_priority;
+    uint64_t sched_runtime;
+    uint64_t sched_deadline;
+    uint64_t sched_period;
+    uint32_t sched_util_min;
+    uint32_t sched_util_max;
+};
+
 }  // namespace
 
 void preferRealTime(const char* kind) {
     sched_param param{};
     param.sched_priority = 1;
     if (int error = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param)) logRefusal(error, kind);
+}
+
+void preferShortSlices() {
+    // The thread's own policy and nice value stay as they are (an operator may have
+    // started the server under nice or SCHED_BATCH); only a fair one takes a slice.
+    SchedAttr attr{};
+    if (::syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0u) != 0) return;
+    if (attr.sched_policy != SCHED_OTHER && attr.sched_policy != SCHED_BATCH && attr.sched_policy != SCHED_IDLE) return;
+    attr.size = sizeof attr;
+    attr.sched_flags = 0;
+    attr.sched_runtime = 100'000;  // ns: the slice the fair scheduler gives the thread
+    (void)::syscall(SYS_sched_setattr, 0, &attr, 0u);
 }
 
 }  // namespace wendle

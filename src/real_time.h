@@ -1,5 +1,5 @@
 // Real-time priority for the server's threads, only where the operator asks for it
-// (WENDLE_REALTIME=1).
+// (WENDLE_REALTIME=1); short time slices for its ordinary threads.
 #pragma once
 
 namespace wendle {
@@ -16,5 +16,14 @@ namespace wendle {
 // for it, and so do the network threads where the CPUs allow it
 // (ServerOptions::realTimeNetwork); both sleep whenever they have nothing to do.
 void preferRealTime(const char* kind = nullptr);
+
+// Asks that the calling ordinary thread be given short time slices (0.1 ms). The
+// kernel's fair scheduler (EEVDF, Linux 6.12 on) lets a woken thread with a short
+// slice run ahead of one that is busy, where with the usual 3 ms it may wait for the
+// rest of that one's slice: a tick or a turn then runs within a fraction of a
+// millisecond even while other threads, the server's own that look for work among
+// them, keep the CPUs busy. The thread's share of the CPU stays the same. Older
+// kernels ignore the request, and a refusal changes nothing else: nothing is logged.
+void preferShortSlices();
 
 }  // namespace wendle

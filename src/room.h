@@ -71,6 +71,9 @@ public:
         // Set (under Lock) by a broadcast that dropped players from a room still
         // open: a room that was full may take joins again. The scheduler hands it on.
         bool spaceFreed = false;
+        // The tick time (ms) of the room's last tick, guarded by Lock: a tick never
+        // runs at an older time, whichever thread runs it.
+        int64_t lastTickAt = 0;
         // The scheduler's own bookkeeping, touched only by the room's scheduler
         // thread (shard set once at start).
         std::atomic<int> shard{-1};

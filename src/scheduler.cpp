@@ -21,14 +21,24 @@ namespace wendle {
 using std::chrono::steady_clock;
 
 namespace {
-thread_local bool tSchedulerThread = false;
+thread_local bool tInsideTicks = false;
 // A thread that has fallen behind still rests this long before its next pass, so
 // that at real-time priority it never takes a whole core from the network threads.
 constexpr auto MIN_REST = std::chrono::microseconds(100);
 
 }  // namespace
 
-bool onSchedulerThread() { return tSchedulerThread; }
+bool insideTicks() { return tInsideTicks; }
+
+bool tickRoomAt(Room& room, int64_t now) {
+    Room::SchedulerSlot& slot = room.schedulerSlot;
+    now = std::max(now, slot.lastTickAt);
+    slot.lastTickAt = now;
+    room.tick(now);
+    // Nothing else can make the room due sooner than the scheduler has it: a tick
+    // moves a step's time or a message's only later, except for these.
+    return !room.isRunning() || slot.spaceFreed || slot.nextDueAt.load() <= now + 1;
+}
 
 void TickQueue::add(std::shared_ptr<Room> room) { _added.push_back(std::move(room)); }
 
@@ -130,9 +140,7 @@ void RoomScheduler::push(Shard& shard, const std::shared_ptr<Room>& room) {
 }
 
 void RoomScheduler::setAfterPass(std::function<void()> hook) {
-    auto shared = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
-    std::lock_guard lock(_hookLock);
-    _afterPass = std::move(shared);
+    _afterPass.store(hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr);
 }
 
 void RoomScheduler::start(const std::shared_ptr<Room>& room) {
@@ -150,6 +158,19 @@ void RoomScheduler::wake(const std::shared_ptr<Room>& room) {
     push(*_shards[static_cast<size_t>(index)], room);
 }
 
+void RoomScheduler::tickNow(const std::shared_ptr<Room>& room, std::unique_lock<std::mutex> roomLock) {
+    // Not started: its first tick is already due. Ended: nothing is ticked any more.
+    if (room->schedulerSlot.shard < 0 || !room->isRunning()) return;
+    const bool wasInside = std::exchange(tInsideTicks, true);
+    tickRoomAt(*room, tickClockMs());
+    roomLock.unlock();
+    runAfterPass();
+    tInsideTicks = wasInside;
+    // Always: the pass that ticks it again also wakes the network threads whose
+    // players' messages the hook left waiting, and does whatever the tick left to do.
+    wake(room);
+}
+
 // One pass's rooms and figures, kept from pass to pass so that its lists keep
 // their capacity.
 struct RoomScheduler::Pass {
@@ -162,9 +183,12 @@ struct RoomScheduler::Pass {
 };
 
 void RoomScheduler::run(Shard& shard) {
-    tSchedulerThread = true;
+    tInsideTicks = true;
     pthread_setname_np(pthread_self(), "wendle-tick");
-    if (_realTime) preferRealTime();
+    if (_realTime)
+        preferRealTime();
+    else
+        preferShortSlices();
     Pass pass;
     pass.nominal = steady_clock::now();
     while (waitForPass(shard, pass.nominal)) {
@@ -253,7 +277,7 @@ bool RoomScheduler::tickRoom(Shard& shard, Pass& pass, const std::shared_ptr<Roo
     }
     const auto started = steady_clock::now();
     ++pass.ticked;
-    if (room->isRunning()) room->tick(pass.now);
+    if (room->isRunning()) tickRoomAt(*room, pass.now);
     const bool running = room->isRunning();
     const bool spaceFreed = std::exchange(room->schedulerSlot.spaceFreed, false);
     lock.unlock();
@@ -267,12 +291,7 @@ bool RoomScheduler::tickRoom(Shard& shard, Pass& pass, const std::shared_ptr<Roo
 }
 
 void RoomScheduler::runAfterPass() {
-    std::shared_ptr<const std::function<void()>> hook;
-    {
-        std::lock_guard lock(_hookLock);
-        hook = _afterPass;
-    }
-    if (hook) (*hook)();
+    if (auto hook = _afterPass.load()) (*hook)();
 }
 
 void RoomScheduler::reportEvents(Pass& pass) {

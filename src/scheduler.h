@@ -1,8 +1,10 @@
 // Runs the rooms' loops without a thread per room. A scheduler thread ticks only
-// the rooms that are due: one that was woken (a turn, a join, a player over or
-// gone) or whose next step or message time has come. A tick it skips would have
-// changed nothing, so rooms behave as if ticked every millisecond while idle rooms
-// cost nothing; with no room due, the thread sleeps until one is.
+// the rooms that are due: one that was woken (a join, a player over or gone) or
+// whose next step or message time has come. A tick it skips would have changed
+// nothing, so rooms behave as if ticked every millisecond while idle rooms cost
+// nothing; with no room due, the thread sleeps until one is. A turn does not wait
+// for a scheduler thread: the thread that read it runs the room's next tick at once
+// (tickNow), as a tick of the loop that came early.
 #pragma once
 
 #include <atomic>
@@ -22,8 +24,17 @@ namespace wendle {
 
 class Room;
 
-// True on a thread of a RoomScheduler, that is inside a room tick or a pass hook.
-bool onSchedulerThread();
+// True while this thread runs room ticks: on a scheduler thread, or on the thread
+// that read a turn while it runs the room's tick and the pass hook after it. What
+// the ticks send then waits for the hook's hand-over.
+bool insideTicks();
+
+// With the room's lock held: one tick of the room loop at `now` (ms), or at the
+// room's last tick time when `now` is older (a tick that began its pass before
+// another thread ticked the room), so that the room's time never runs backwards.
+// True when the tick leaves the scheduler something to do at once: the loop ended,
+// players were dropped from a room still open, or the next tick is due now.
+bool tickRoomAt(Room& room, int64_t now);
 
 // The benchmark's figures of the room ticks.
 struct SchedulerFigures {
@@ -88,11 +99,20 @@ public:
     void start(const std::shared_ptr<Room>& room);
     // Asks for a tick of the room at the next pass (within about a millisecond).
     void wake(const std::shared_ptr<Room>& room);
+    // With the room's lock held (`roomLock`, after a change such as a stored turn):
+    // runs the room's next tick at once on this thread, which is only that tick
+    // coming earlier; then lets go of the lock and runs the pass hook here, so that
+    // what the tick sent is handed over without a hop through a scheduler thread.
+    // Then wakes the room, so that a pass follows: it does what the tick left to
+    // do, and the hook there wakes the threads whose messages this one left in
+    // their inboxes. A room whose loop has not started or has ended is not ticked.
+    void tickNow(const std::shared_ptr<Room>& room, std::unique_lock<std::mutex> roomLock);
     // Stops the threads (rooms are left as they are). Called by the destructor.
     void stop();
     // Runs on each scheduler thread at the end of every pass that ticked a room,
-    // with no lock held: where the connections hand over what the ticks sent, in
-    // one go per pass rather than one wake-up of a network thread per message.
+    // and after each tickNow on its thread, with no lock held: where the
+    // connections hand over what the ticks sent, in one go per pass rather than one
+    // wake-up of a network thread per message.
     void setAfterPass(std::function<void()> hook);
 
     // The figures of every thread; with reset, each thread's start again empty in
@@ -125,8 +145,9 @@ private:
 
     RoomEvents _events;
     bool _realTime;
-    std::mutex _hookLock;
-    std::shared_ptr<const std::function<void()>> _afterPass;
+    // Read by every pass and every turn's tick: atomic, so that no thread waits for
+    // another that was preempted while it held a lock over the hook.
+    std::atomic<std::shared_ptr<const std::function<void()>>> _afterPass;
     std::vector<std::unique_ptr<Shard>> _shards;
     std::atomic<unsigned> _nextShard{0};
     std::atomic<bool> _stopping{false};

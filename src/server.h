@@ -17,6 +17,9 @@ struct ServerOptions {
     // The network threads ask for the lowest real-time priority, as the tick threads
     // then do (preferRealTime).
     bool realTimeNetwork = false;
+    // How long a network thread looks for more work before it sleeps (runEventLoop);
+    // zero: it sleeps at once.
+    std::chrono::microseconds networkLookFor{0};
     // An HTTP connection is closed when a whole request has not arrived within
     // headerLimit, when it stays idle between requests for idleLimit, or when the
     // client takes none of a response for writeLimit.

@@ -22,6 +22,11 @@ ThreadCounts threadCountsFor(unsigned cpus, bool realTime) {
     return out;
 }
 
+std::chrono::microseconds networkLookFor(bool realTime, unsigned cpus, const ThreadCounts& threads) {
+    if (realTime || cpus < threads.network + threads.ticks) return std::chrono::microseconds(0);
+    return std::chrono::microseconds(50);
+}
+
 unsigned usableCpus() {
     // A mask sized for the machine's CPUs, grown while the kernel's is larger
     // (EINVAL): a fixed cpu_set_t holds only 1024.

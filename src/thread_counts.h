@@ -4,6 +4,8 @@
 // for a turn on the ones it can.
 #pragma once
 
+#include <chrono>
+
 namespace wendle {
 
 struct ThreadCounts {
@@ -23,6 +25,12 @@ struct ThreadCounts {
 // real-time threads then hold at most three quarters of the CPUs, and on one CPU the
 // one tick thread holds it.
 ThreadCounts threadCountsFor(unsigned cpus, bool realTime);
+
+// How long the network threads look for more work before they sleep (see
+// src/event_loop.h): 50 us, but not at all for real-time threads, which would keep
+// their CPUs from every other job while they looked, nor when the server has fewer
+// CPUs than threads, where a thread that looks takes the CPU of one of its own.
+std::chrono::microseconds networkLookFor(bool realTime, unsigned cpus, const ThreadCounts& threads);
 
 // How many CPUs the calling thread may run on (at start-up: the process's), at
 // least 1; the machine's count where the system cannot tell.

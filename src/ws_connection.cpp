@@ -43,7 +43,7 @@ bool WsConnection::send(std::string message, std::string& error) {
         return false;
     case SendQueue::Admission::CLOSED: return false;
     }
-    if (onSchedulerThread()) {
+    if (insideTicks()) {
         keepForHandOver(_context, shared_from_this(), std::move(message));
         return true;
     }

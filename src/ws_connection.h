@@ -4,8 +4,8 @@
 // would sit in memory for every idle player.
 //
 // Each network thread runs its own io_context and owns the connections accepted
-// onto it, so a connection needs no strand. What the rooms' ticks send from the
-// scheduler's threads goes over in the pass's hand-over (src/hand_over.h).
+// onto it, so a connection needs no strand. What the rooms' ticks send goes over in
+// the hand-over that follows them (src/hand_over.h).
 #pragma once
 
 #include <array>

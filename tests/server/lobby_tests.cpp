@@ -1,7 +1,9 @@
 // Joining rooms through the lobby, without sockets; the scheduler runs for real.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -137,6 +139,91 @@ bool eventually(Pred done) {
     return true;
 }
 
+// Records whether each message was sent inside ticks, where a real connection
+// keeps it for the hand-over that follows them.
+class TickAwareConnection : public testing::RecordingConnection {
+public:
+    bool send(std::string message, std::string& error) override {
+        sentInsideTicks.push_back(insideTicks());
+        return RecordingConnection::send(std::move(message), error);
+    }
+    std::vector<bool> sentInsideTicks;
+};
+
+// The thread that stores a turn ticks the room itself: with the scheduler's threads
+// stopped, the turn is taken and sent to every player of the room before storeInput
+// returns, and the pass hook hands the messages over from that same thread.
+TEST_F(LobbyTest, TurnIsSentByTheThreadThatStoresIt) {
+    Lobby lobby;
+    std::atomic<int> hooksHere{0};
+    const auto here = std::this_thread::get_id();
+    lobby.scheduler().setAfterPass([&] {
+        if (std::this_thread::get_id() == here) ++hooksHere;
+    });
+    std::vector<std::shared_ptr<Player>> players;
+    std::vector<std::shared_ptr<TickAwareConnection>> conns;
+    std::shared_ptr<Room> room;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_shared<Player>();
+        p->Id = std::to_string(i + 1);
+        conns.push_back(std::make_shared<TickAwareConnection>());
+        p->connection = conns.back();
+        room = lobby.join(p);
+        players.push_back(p);
+    }
+    ASSERT_EQ(room, lobby.roomsSnapshot().at(0));
+    // Each has had its first message from a scheduler thread; then the threads stop.
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(room->Lock);
+        return room->schedulerSlot.lastTickAt != 0 && !room->schedulerSlot.wakeRequested;
+    }));
+    lobby.scheduler().stop();
+    size_t before[2];
+    for (size_t i = 0; i < 2; ++i) {
+        std::lock_guard lock(players[i]->Lock);
+        before[i] = conns[i]->messages.size();
+    }
+    int64_t direction;
+    std::string want, motion;
+    {
+        std::lock_guard lock(room->Lock);
+        // A turn across the motion: up when moving sideways, right otherwise.
+        direction = players[0]->Dx != 0 ? 1 : 2;
+        motion = players[0]->Dx != 0 ? "\"dx\":0,\"dy\":-1" : "\"dx\":1,\"dy\":0";
+        want = "{\"id\":\"1\",\"roomId\":\"" + room->Id + "\"";
+    }
+    const int hooksBefore = hooksHere;
+    lobby.storeInput(room, *players[0], PlayerInput{direction});
+
+    EXPECT_EQ(hooksHere, hooksBefore + 1) << "the hand-over ran here, after the tick";
+    {
+        std::lock_guard roomLock(room->Lock);
+        EXPECT_EQ(players[0]->LastInput.Direction, 0) << "the turn was taken";
+        for (size_t i = 0; i < 2; ++i) {
+            std::lock_guard lock(players[i]->Lock);
+            ASSERT_EQ(conns[i]->messages.size(), before[i] + 1) << "player " << i + 1;
+            const std::string& m = conns[i]->messages.back();
+            const size_t at = m.find(want);
+            ASSERT_NE(at, std::string::npos) << m;
+            EXPECT_EQ(m.find("\"dx\"", at), m.find(motion, at)) << "player " << i + 1 << " sees the turn: " << m;
+            EXPECT_TRUE(conns[i]->sentInsideTicks.back()) << "kept for the hand-over, not written under the locks";
+        }
+    }
+
+    // Until the snake has stepped, further turns are only stored: a client that
+    // floods them costs no tick, no hand-over and no message for each.
+    // Both across the new motion, one way and the other.
+    const int64_t one = direction == 1 ? 2 : 1, other = direction == 1 ? 4 : 3;
+    for (int i = 0; i < 1000; ++i) lobby.storeInput(room, *players[0], PlayerInput{i % 2 ? one : other});
+    EXPECT_EQ(hooksHere, hooksBefore + 1) << "no tick ran for the turns that wait";
+    std::lock_guard roomLock(room->Lock);
+    EXPECT_EQ(players[0]->LastInput.Direction, one) << "the latest waits for the step";
+    for (size_t i = 0; i < 2; ++i) {
+        std::lock_guard lock(players[i]->Lock);
+        EXPECT_EQ(conns[i]->messages.size(), before[i] + 1) << "player " << i + 1;
+    }
+}
+
 size_t playerCount(Room& room) {
     std::lock_guard lock(room.Lock);
     return room.Players.size();
@@ -173,6 +260,19 @@ size_t playerCount(Room& room) {
     return ::testing::AssertionSuccess();
 }
 
+// Player 0's connection breaks: the next message to it fails and it is dropped
+// from `room`, which then takes joins again.
+::testing::AssertionResult dropFirstPlayer(Lobby& lobby, const std::shared_ptr<Room>& room,
+                                           const std::vector<std::shared_ptr<Player>>& players) {
+    {
+        std::lock_guard lock(players[0]->Lock);
+        std::static_pointer_cast<testing::RecordingConnection>(players[0]->connection)->fail = true;
+    }
+    if (auto sent = turnIsSent(lobby, room, players[1]); !sent) return sent;
+    if (!eventually([&] { return playerCount(*room) == 3; })) return ::testing::AssertionFailure() << "not dropped";
+    return turnIsSent(lobby, room, players[2]);  // a later pass than the drop's
+}
+
 TEST_F(LobbyTest, FullRoomTakesJoinsAgainOnceAPlayerIsDropped) {
     Lobby lobby;
     std::vector<std::shared_ptr<Player>> players;
@@ -184,18 +284,45 @@ TEST_F(LobbyTest, FullRoomTakesJoinsAgainOnceAPlayerIsDropped) {
     const auto first = rooms[0], second = rooms[4];
     for (int i = 0; i < 8; ++i) ASSERT_EQ(rooms[static_cast<size_t>(i)], i < 4 ? first : second) << "player " << i;
 
-    // Player 0's connection breaks: the next message to it fails and it is dropped.
-    {
-        std::lock_guard lock(players[0]->Lock);
-        std::static_pointer_cast<testing::RecordingConnection>(players[0]->connection)->fail = true;
-    }
-    ASSERT_TRUE(turnIsSent(lobby, first, players[1]));
-    ASSERT_TRUE(eventually([&] { return playerCount(*first) == 3; }));
-    ASSERT_TRUE(turnIsSent(lobby, first, players[2]));  // a later pass than the drop's
+    ASSERT_TRUE(dropFirstPlayer(lobby, first, players));
 
     auto newcomer = newPlayer("8");
     EXPECT_EQ(lobby.join(newcomer), first) << "the only room with space";
     EXPECT_EQ(lobby.roomsSnapshot().size(), 2u);
+}
+
+// A join holds the room list: it passes over a room whose lock another thread holds
+// (a network thread ticking a turn there may be preempted) and joins another, and
+// waits for a held room only when no other room takes the player.
+TEST_F(LobbyTest, AJoinPassesOverARoomWhoseLockIsTakenAndWaitsOnlyWhenNoOtherTakesThePlayer) {
+    Lobby lobby;
+    std::vector<std::shared_ptr<Player>> players;
+    std::vector<std::shared_ptr<Room>> rooms;
+    for (int i = 0; i < 5; ++i) {
+        players.push_back(newPlayer(std::to_string(i)));
+        rooms.push_back(lobby.join(players.back()));
+    }
+    const auto first = rooms[0], second = rooms[4];
+    ASSERT_NE(first, second);
+    ASSERT_TRUE(dropFirstPlayer(lobby, first, players)) << "both rooms take joins then";
+
+    {
+        std::unique_lock held(first->Lock);
+        auto joined = std::async(std::launch::async, [&] { return lobby.join(newPlayer("a")); });
+        ASSERT_EQ(joined.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "waited for the held room";
+        EXPECT_EQ(joined.get(), second);
+    }
+    {
+        std::unique_lock heldFirst(first->Lock), heldSecond(second->Lock);
+        auto joined = std::async(std::launch::async, [&] { return lobby.join(newPlayer("b")); });
+        EXPECT_EQ(joined.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+            << "joined elsewhere while both rooms with space were held";
+        heldSecond.unlock();
+        heldFirst.unlock();
+        const auto room = joined.get();
+        EXPECT_TRUE(room == first || room == second);
+    }
+    EXPECT_EQ(lobby.roomsSnapshot().size(), 2u) << "no room opened while two had space";
 }
 
 // A room's ticks and messages go on while other rooms are created, filled, closed

@@ -68,19 +68,24 @@ std::vector<Event> makeEvents(uint32_t seed) {
     return events;
 }
 
-// Applies the events due at `t`; true when one of them would wake the room.
-bool applyEvents(Scene& s, const std::vector<Event>& events, size_t& next, int64_t t) {
-    bool wakes = false;
+struct Applied {
+    bool wakes = false;  // one of the events would wake the room
+    bool turned = false;  // one of them was a turn
+};
+
+// Applies the events due at `t`.
+Applied applyEvents(Scene& s, const std::vector<Event>& events, size_t& next, int64_t t) {
+    Applied applied;
     for (; next < events.size() && events[next].at == t; ++next) {
         const Event& e = events[next];
         Placed& p = s.placed[e.player];
         switch (e.kind) {
-        case Event::TURN: p.player->LastInput.Direction = e.direction; wakes = true; break;
-        case Event::OVER: p.player->GameOver = true; wakes = true; break;
+        case Event::TURN: p.player->LastInput.Direction = e.direction; applied.wakes = applied.turned = true; break;
+        case Event::OVER: p.player->GameOver = true; applied.wakes = true; break;
         case Event::BREAK_CONNECTION: p.conn->fail = true; break;  // found out at its next write
         }
     }
-    return wakes;
+    return applied;
 }
 
 struct Outcome {
@@ -115,7 +120,10 @@ Outcome everyMillisecond(const std::vector<Event>& events) {
     return finish(s, ticks);
 }
 
-Outcome byTheQueue(const std::vector<Event>& events) {
+// Ticked when the queue says so. With turnsAtOnce, a turn does not wake the room
+// but ticks it at once, off the queue's books, as the thread that read it does;
+// the queue hears of that tick only when tickRoomAt asks for it.
+Outcome byTheQueue(const std::vector<Event>& events, bool turnsAtOnce = false) {
     Scene s = makeScene();
     TickQueue queue;
     queue.add(s.room);  // started
@@ -123,18 +131,34 @@ Outcome byTheQueue(const std::vector<Event>& events) {
     int ticks = 0;
     std::vector<std::shared_ptr<Room>> due;
     for (int64_t t = T0; t < T0 + RUN_MS; ++t) {
-        if (applyEvents(s, events, next, t)) queue.add(s.room);
+        const Applied applied = applyEvents(s, events, next, t);
+        if (turnsAtOnce && applied.turned && s.room->isRunning()) {
+            if (tickRoomAt(*s.room, t)) queue.add(s.room);
+            ++ticks;
+        } else if (applied.wakes) {
+            queue.add(s.room);
+        }
         due.clear();
         queue.takeDue(t, due);
         for (auto& room : due) {
             if (room->isRunning()) {
-                room->tick(t);
+                tickRoomAt(*room, t);
                 ++ticks;
             }
             queue.ticked(room, t, room->isRunning());
         }
     }
     return finish(s, ticks);
+}
+
+void expectSameOutcome(const Outcome& got, const Outcome& want, uint32_t seed) {
+    EXPECT_EQ(got.closed, want.closed) << "seed " << seed;
+    EXPECT_EQ(got.finalState, want.finalState) << "seed " << seed;
+    for (size_t p = 0; p < want.messages.size(); ++p) {
+        ASSERT_EQ(got.messages[p].size(), want.messages[p].size()) << "seed " << seed << " player " << p;
+        for (size_t m = 0; m < want.messages[p].size(); ++m)
+            ASSERT_EQ(got.messages[p][m], want.messages[p][m]) << "seed " << seed << " player " << p << " message " << m;
+    }
 }
 
 TEST(TickQueue, SkippedTicksChangeNothing) {
@@ -147,18 +171,83 @@ TEST(TickQueue, SkippedTicksChangeNothing) {
         const Outcome queued = byTheQueue(events);
 
         ASSERT_TRUE(every.closed) << "seed " << seed << ": the scene ends with the room closed";
-        EXPECT_EQ(queued.closed, every.closed) << "seed " << seed;
-        EXPECT_EQ(queued.finalState, every.finalState) << "seed " << seed;
-        for (size_t p = 0; p < every.messages.size(); ++p) {
-            ASSERT_EQ(queued.messages[p].size(), every.messages[p].size()) << "seed " << seed << " player " << p;
-            for (size_t m = 0; m < every.messages[p].size(); ++m)
-                ASSERT_EQ(queued.messages[p][m], every.messages[p][m]) << "seed " << seed << " player " << p
-                                                                       << " message " << m;
-        }
+        expectSameOutcome(queued, every, seed);
         // The comparison means something only if most ticks were skipped.
         EXPECT_LT(queued.ticks * 5, every.ticks) << "seed " << seed;
     }
     setLogSink(nullptr);
+}
+
+// A turn's tick run at once by the thread that read it is only the room's next
+// tick come early: every step, meal, collision and message, with its times, is
+// what ticking every millisecond gives, and the queue misses no tick after it.
+TEST(TickQueue, TurnsTickedAtOnceChangeNothing) {
+    setLogSink([](std::string_view) {});
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        const auto events = makeEvents(seed);
+        seedRandom(seed);
+        const Outcome every = everyMillisecond(events);
+        seedRandom(seed);
+        const Outcome atOnce = byTheQueue(events, true);
+        ASSERT_TRUE(every.closed) << "seed " << seed;
+        expectSameOutcome(atOnce, every, seed);
+        EXPECT_LT(atOnce.ticks * 5, every.ticks) << "seed " << seed;
+    }
+    setLogSink(nullptr);
+}
+
+// tickRoomAt tells the scheduler when a tick off its books leaves it work at once.
+TEST(TickQueue, TickOffTheQueueAsksForTheSchedulerOnlyWhenItHasWork) {
+    setLogSink([](std::string_view) {});
+    struct Case {
+        const char* name;
+        void (*before)(Scene&);  // done to the scene before the tick at T0 + 50
+        bool wantsScheduler;
+    };
+    const Case cases[] = {
+        {"a turn, with the next step 150 ms away", [](Scene&) {}, false},
+        {"a write fails: the player is dropped at the next tick", [](Scene& s) { s.placed[1].conn->fail = true; },
+         true},
+        {"every snake over: the room closes",
+         [](Scene& s) {
+             for (auto& p : s.placed) p.player->GameOver = true;
+         },
+         true},
+        {"every write fails: the room closes now",
+         [](Scene& s) {
+             for (auto& p : s.placed) p.conn->fail = true;
+         },
+         true},
+        {"a player dropped from a room that stays open",
+         [](Scene& s) { s.placed[2].player->connection.reset(); },
+         true},
+    };
+    for (const Case& c : cases) {
+        Scene s = makeScene();
+        for (auto& p : s.placed) p.player->UpdatedAt = T0;  // no step due before T0 + 200
+        s.room->tick(T0);  // everyone has had a message
+        s.placed[0].player->LastInput.Direction = 3;
+        c.before(s);
+        EXPECT_EQ(tickRoomAt(*s.room, T0 + 50), c.wantsScheduler) << c.name;
+    }
+    setLogSink(nullptr);
+}
+
+// A tick whose pass began before another thread ticked the room runs at that
+// tick's time: neither a step's time nor a message's "now" goes back.
+TEST(TickQueue, ARoomsTimeNeverRunsBackwards) {
+    Scene s = makeScene();
+    Player& first = *s.placed[0].player;
+    first.UpdatedAt = T0 - 200;  // steps at the first tick
+    tickRoomAt(*s.room, T0 + 10);
+    ASSERT_EQ(first.UpdatedAt, T0 + 10);
+    const size_t before = s.placed[0].conn->messages.size();
+    first.LastInput.Direction = 3;  // a turn, so that the late tick sends
+    tickRoomAt(*s.room, T0 + 9);
+    EXPECT_EQ(first.UpdatedAt, T0 + 10) << "no step: its interval has not passed since T0 + 10";
+    ASSERT_EQ(s.placed[0].conn->messages.size(), before + 1);
+    EXPECT_NE(s.placed[0].conn->messages.back().find("\"now\":" + std::to_string(T0 + 10) + ","), std::string::npos)
+        << s.placed[0].conn->messages.back();
 }
 
 TEST(TickQueue, NextDueIsTheEarliestCurrentEntry) {

@@ -65,5 +65,26 @@ TEST(ThreadCounts, UsableCpusAreThoseOfTheAffinityMask) {
     }
 }
 
+TEST(ThreadCounts, NetworkThreadsLookForWorkOnlyAsOrdinaryThreadsWithACpuEach) {
+    struct Case {
+        bool realTime;
+        unsigned cpus;
+        bool looks;
+    };
+    const Case cases[] = {
+        {false, 1, false},  // one CPU for a network and a tick thread: looking would starve the tick
+        {false, 2, true},  {false, 4, true}, {false, 8, true}, {false, 64, true},
+        {true, 1, false},  {true, 4, false}, {true, 8, false},  // would hold a CPU at real-time priority
+    };
+    for (const Case& c : cases) {
+        const ThreadCounts threads = threadCountsFor(c.cpus, c.realTime);
+        const auto lookFor = networkLookFor(c.realTime, c.cpus, threads);
+        EXPECT_EQ(lookFor.count() > 0, c.looks) << c.cpus << " CPUs" << (c.realTime ? ", real time" : "");
+        EXPECT_LE(lookFor, std::chrono::milliseconds(1)) << "a look far shorter than a time slice";
+    }
+    // Fewer CPUs than the counts a caller chose: no looking.
+    EXPECT_EQ(networkLookFor(false, 4, ThreadCounts{6, 2, false}).count(), 0);
+}
+
 }  // namespace
 }  // namespace wendle
