@@ -258,55 +258,108 @@ int unread(int fd) {
     return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
 }
 
+// When a watched change happened, as far as polling can tell: after the last look
+// that did not see it and no later than the first that did.
+struct Bracket {
+    std::chrono::steady_clock::time_point notYet, seen;
+    double widthS() const { return std::chrono::duration<double>(seen - notYet).count(); }
+};
+
+// One stopped reader of the big file, watched until the server closes it: when its
+// receive queue last grew (its last byte) and when the server's descriptors for it
+// went.
+struct StoppedReader {
+    bool closed = false;
+    Bracket lastByte, close;
+    // The least and the most time there can have been from the one to the other.
+    double leastS() const { return std::chrono::duration<double>(close.notYet - lastByte.seen).count(); }
+    double mostS() const { return std::chrono::duration<double>(close.seen - lastByte.notYet).count(); }
+};
+
+StoppedReader watchStoppedReader(ServerProcess& server, size_t readFirst) {
+    using std::chrono::steady_clock;
+    StoppedReader out;
+    // The connection's socket and file are open while it is served.
+    const size_t atRest = server.descriptorsAtRest();
+    int fd = connectLoopback(server.port(), 32 * 1024);
+    EXPECT_GE(fd, 0);
+    if (fd < 0) return out;
+    const std::string request = "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
+    // No byte can have come before the request, nor been the last before its last read.
+    auto queueNotYet = steady_clock::now();
+    EXPECT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    for (size_t got = 0; got < readFirst; queueNotYet = steady_clock::now()) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10'000) <= 0) break;
+        char buf[4096];
+        ssize_t n = ::read(fd, buf, std::min(sizeof buf, readFirst - got));
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    auto closeNotYet = steady_clock::now();
+    if (!waitFor([&] { return server.openDescriptors() > atRest; }, std::chrono::seconds(10))) {
+        ::close(fd);
+        return out;
+    }
+    // A change first seen by one look came after the start of the look before,
+    // which did not see it, and before the end of the look that did.
+    const auto firstLook = steady_clock::now();
+    int queued = unread(fd);
+    out.lastByte = {queueNotYet, steady_clock::now()};
+    queueNotYet = firstLook;
+    out.closed = waitFor(
+        [&] {
+            const auto queueLook = steady_clock::now();
+            if (int now = unread(fd); now != queued) queued = now, out.lastByte = {queueNotYet, steady_clock::now()};
+            queueNotYet = queueLook;
+            const auto closeLook = steady_clock::now();
+            const bool gone = server.openDescriptors() <= atRest;
+            if (gone)
+                out.close = {closeNotYet, steady_clock::now()};
+            else
+                closeNotYet = closeLook;
+            return gone;
+        },
+        std::chrono::seconds(15));
+    ::close(fd);
+    return out;
+}
+
 // The write limit runs from the last bytes the client took: one that stops is closed
 // between the limit (2 s here) and one look of the watch (0.2 s) later, whether it
 // never read or stopped halfway, never a whole limit later. Its receive buffer is
 // kept small so that the file outlasts every buffer on the way; the last byte it took
-// is the last time its receive queue grew.
+// is the last time its receive queue grew. The test's polling brackets both moments,
+// and each bound is held against the end of the brackets that favours the server,
+// so that a test held up at the wrong moment on a busy machine blames nobody; a
+// watch whose brackets came out wide is made again, so that a quiet run holds the
+// server to within a few milliseconds.
 TEST(HttpLimits, AReaderThatStopsIsClosedWithinTheLimitAndOneLook) {
     Site site;
     writeBigFile(site);
     ServerProcess server = shortLimitsServer(site);
-    using std::chrono::steady_clock;
     const double limit = 2.0, look = 0.2;
-    // What the test's own polling and a busy machine may add (its polling may also see
-    // the last byte a little late); a limit counted from the watch's first look instead
-    // of the last progress comes to a whole limit more.
+    // What a busy machine may add to the server's own looks; a limit counted from the
+    // watch's first look instead of the last progress comes to a whole limit more.
     const double slack = 0.8;
+    // Brackets up to this wide are taken as they are; wider ones are watched again.
+    const double tight = 0.1;
     struct Case {
         const char* name;
         size_t readFirst;
     };
     const Case cases[] = {{"never reads", 0}, {"stops after half the file", 512 * 1024}};
     for (const Case& c : cases) {
-        // The connection's socket and file are open while it is served.
-        const size_t atRest = server.descriptorsAtRest();
-        int fd = connectLoopback(server.port(), 32 * 1024);
-        ASSERT_GE(fd, 0);
-        const std::string request = "GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n";
-        ASSERT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-        for (size_t got = 0; got < c.readFirst;) {
-            pollfd p{fd, POLLIN, 0};
-            ASSERT_GT(::poll(&p, 1, 10'000), 0) << c.name;
-            char buf[4096];
-            ssize_t n = ::read(fd, buf, std::min(sizeof buf, c.readFirst - got));
-            ASSERT_GT(n, 0) << c.name;
-            got += static_cast<size_t>(n);
+        StoppedReader r;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            r = watchStoppedReader(server, c.readFirst);
+            if (!r.closed || (r.lastByte.widthS() <= tight && r.close.widthS() <= tight)) break;
         }
-        ASSERT_TRUE(waitFor([&] { return server.openDescriptors() > atRest; }, std::chrono::seconds(10))) << c.name;
-        int queued = unread(fd);
-        auto lastGrowth = steady_clock::now();
-        const bool closed = waitFor(
-            [&] {
-                if (int now = unread(fd); now != queued) queued = now, lastGrowth = steady_clock::now();
-                return server.openDescriptors() <= atRest;
-            },
-            std::chrono::seconds(15));
-        const double after = std::chrono::duration<double>(steady_clock::now() - lastGrowth).count();
-        ::close(fd);
-        ASSERT_TRUE(closed) << c.name << ": never closed";
-        EXPECT_GE(after, limit - 0.15) << c.name << ": closed before the limit";
-        EXPECT_LE(after, limit + look + slack) << c.name << ": closed " << after << " s after its last byte";
+        ASSERT_TRUE(r.closed) << c.name << ": never closed";
+        EXPECT_GE(r.mostS(), limit - 0.15) << c.name << ": closed before the limit, at most " << r.mostS()
+                                           << " s after its last byte";
+        EXPECT_LE(r.leastS(), limit + look + slack)
+            << c.name << ": closed at least " << r.leastS() << " s after its last byte";
     }
 }
 
