@@ -270,7 +270,18 @@ size_t playerCount(Room& room) {
     }
     if (auto sent = turnIsSent(lobby, room, players[1]); !sent) return sent;
     if (!eventually([&] { return playerCount(*room) == 3; })) return ::testing::AssertionFailure() << "not dropped";
-    return turnIsSent(lobby, room, players[2]);  // a later pass than the drop's
+    // The drop may have been ticked on this thread (the turn's tick): the room's
+    // freed space reaches the lobby with the scheduler pass that ticks it next, at
+    // that pass's end.
+    if (!eventually([&] {
+            std::lock_guard lock(room->Lock);
+            return !room->schedulerSlot.spaceFreed;
+        }))
+        return ::testing::AssertionFailure() << "no pass took the freed space";
+    const uint64_t passes = lobby.scheduler().readFigures(false).passes;
+    if (!eventually([&] { return lobby.scheduler().readFigures(false).passes >= passes + 2; }))
+        return ::testing::AssertionFailure() << "the passes stopped";
+    return ::testing::AssertionSuccess();
 }
 
 TEST_F(LobbyTest, FullRoomTakesJoinsAgainOnceAPlayerIsDropped) {
