@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 
+#include <optional>
+
 namespace wendle {
 
 using std::chrono::steady_clock;
@@ -32,19 +34,30 @@ void runEventLoop(net::io_context& context, const LoopPolling& polling) {
     }
     auto lastWork = steady_clock::now();
     auto sleepOnlyUntil = steady_clock::time_point::min();
+    // The preemptions counted when the current look began: read once a look, and
+    // again only after a long round, so that a round costs no system call besides
+    // its epoll_wait.
+    std::optional<long> switches;
     while (!context.stopped()) {
-        const long switches = involuntarySwitches();
         const auto before = steady_clock::now();
         const bool worked = context.poll() > 0;
         const auto now = steady_clock::now();
         if (worked) {
             lastWork = now;
+            switches.reset();
             continue;
         }
-        if (now - before >= polling.preempted && involuntarySwitches() != switches) sleepOnlyUntil = now + polling.backOff;
+        if (!switches) {
+            switches = involuntarySwitches();
+        } else if (now - before >= polling.preempted) {
+            const long seen = involuntarySwitches();
+            if (seen != *switches) sleepOnlyUntil = now + polling.backOff;
+            switches = seen;
+        }
         if (now < sleepOnlyUntil || now - lastWork >= polling.lookFor) {
             context.run_one();  // sleeps until there is work
             lastWork = steady_clock::now();
+            switches.reset();
         }
     }
 }

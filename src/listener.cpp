@@ -150,19 +150,13 @@ int runServer(const ServerOptions& options, Lobby& lobby) {
     for (size_t i = 1; i < contexts->size(); ++i)
         threads.emplace_back([ioc = (*contexts)[i].get(), realTime = options.realTimeNetwork, polling] {
             pthread_setname_np(pthread_self(), "wendle-net");
-            if (realTime)
-                preferRealTime();
-            else
-                preferShortSlices();
+            preferScheduling(realTime);
             runEventLoop(*ioc, polling);
         });
     // This thread runs the first loop, and the acceptor, itself: a network thread
     // like the others, whose refusal is theirs, but it keeps the program's name, the
     // process's own (pgrep and kill find the server by it).
-    if (options.realTimeNetwork)
-        preferRealTime("wendle-net");
-    else
-        preferShortSlices();
+    preferScheduling(options.realTimeNetwork, "wendle-net");
     runEventLoop(*contexts->front(), polling);
     for (auto& t : threads) t.join();
     lobby.scheduler().setAfterPass({});

@@ -69,4 +69,11 @@ void preferShortSlices() {
     (void)::syscall(SYS_sched_setattr, 0, &attr, 0u);
 }
 
+void preferScheduling(bool realTime, const char* kind) {
+    if (realTime)
+        preferRealTime(kind);
+    else
+        preferShortSlices();
+}
+
 }  // namespace wendle

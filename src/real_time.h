@@ -26,4 +26,8 @@ void preferRealTime(const char* kind = nullptr);
 // kernels ignore the request, and a refusal changes nothing else: nothing is logged.
 void preferShortSlices();
 
+// A server thread's scheduling: real time (preferRealTime, with `kind`) when asked,
+// short slices otherwise.
+void preferScheduling(bool realTime, const char* kind = nullptr);
+
 }  // namespace wendle

@@ -185,10 +185,7 @@ struct RoomScheduler::Pass {
 void RoomScheduler::run(Shard& shard) {
     tInsideTicks = true;
     pthread_setname_np(pthread_self(), "wendle-tick");
-    if (_realTime)
-        preferRealTime();
-    else
-        preferShortSlices();
+    preferScheduling(_realTime);
     Pass pass;
     pass.nominal = steady_clock::now();
     while (waitForPass(shard, pass.nominal)) {
